@@ -1,0 +1,7 @@
+#include "yesno/yesno.h"
+
+namespace yesno {
+
+int runYesNo() { return 0; }
+
+}  // namespace yesno
