@@ -1,0 +1,97 @@
+// Keyboard, line input and mouse operations of the public console interface.
+#include "console/machine.h"
+
+namespace console {
+
+namespace {
+
+std::uint8_t popKey(Machine& m) {
+  std::uint8_t code = m.keys.codes.front();
+  m.keys.codes.pop_front();
+  return code;
+}
+
+void eraseLastEchoedCharacter(Machine& m) {
+  Screen& s = m.screen;
+  if (s.cursorColumn > s.window.left) {
+    --s.cursorColumn;
+  } else if (s.cursorRow > s.window.top) {
+    --s.cursorRow;
+    s.cursorColumn = s.window.right;
+  }
+  cellAt(s, s.cursorColumn, s.cursorRow) = Cell{' ', s.attribute};
+  ++s.revision;
+  m.backend->streamControl(m, '\b');
+}
+
+}  // namespace
+
+bool keyPressed() {
+  Machine& m = machine();
+  handlePendingSignals();
+  m.backend->present(m, false);
+  if (m.keys.codes.empty()) m.backend->pumpInput(m, false);
+  return !m.keys.codes.empty() || m.inputEnded;
+}
+
+std::uint8_t readKey() {
+  Machine& m = machine();
+  for (;;) {
+    handlePendingSignals();
+    if (!m.keys.codes.empty()) return popKey(m);
+    if (m.inputEnded) return keyEscape;
+    m.backend->present(m, true);
+    m.backend->pumpInput(m, true);
+  }
+}
+
+bool inputEnded() { return machine().inputEnded && machine().keys.codes.empty(); }
+
+std::string readLine(int maxLength) {
+  Machine& m = machine();
+  std::string line;
+  for (;;) {
+    if (m.keys.codes.empty() && m.inputEnded) break;
+    std::uint8_t key = readKey();
+    if (key == 0) {
+      readKey();  // the second code of an extended key has no place in a line
+    } else if (key == keyEnter) {
+      break;
+    } else if (key == keyBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        eraseLastEchoedCharacter(m);
+      }
+    } else if (key == keyEscape) {
+      while (!line.empty()) {
+        line.pop_back();
+        eraseLastEchoedCharacter(m);
+      }
+    } else if (key >= 0x20 && static_cast<int>(line.size()) < maxLength) {
+      line += static_cast<char>(key);
+      writeChar(static_cast<char>(key));
+    }
+  }
+  lineEnd();
+  return line;
+}
+
+bool mouseReset() {
+  Machine& m = machine();
+  m.mouse = MouseDriver{};
+  m.mouse.present = m.backend->mousePresent();
+  return m.mouse.present;
+}
+
+void mouseShow() { machine().mouse.pointerVisible = true; }
+void mouseHide() { machine().mouse.pointerVisible = false; }
+
+MouseStatus mouseRead() {
+  Machine& m = machine();
+  if (!m.mouse.present) return MouseStatus{};
+  handlePendingSignals();
+  m.backend->pumpInput(m, false);
+  return MouseStatus{mouseButtonsForRead(m.mouse), m.mouse.x, m.mouse.y};
+}
+
+}  // namespace console

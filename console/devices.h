@@ -1,0 +1,47 @@
+// Keyboard queue, mouse driver state and speaker timeline of the emulated machine. Pure: no I/O.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace console {
+
+// BIOS-style queue of key codes; an extended key is stored as 0 followed by its scan code.
+struct KeyQueue {
+  std::deque<std::uint8_t> codes;
+};
+void pushKey(KeyQueue& queue, std::uint8_t code);
+void pushExtendedKey(KeyQueue& queue, std::uint8_t scanCode);
+
+// INT 33h-style mouse driver state. A press released before the program's next read still shows
+// as held to that one read, so no click is lost.
+struct MouseDriver {
+  bool present = false;
+  bool pointerVisible = false;
+  int buttonsHeld = 0;
+  int buttonsSinceRead = 0;  // pressed at some moment since the last read
+  int x = 0, y = 0;          // driver units
+};
+void mousePress(MouseDriver& mouse, int buttonMask);
+void mouseRelease(MouseDriver& mouse, int buttonMask);
+void mouseMoveToCell(MouseDriver& mouse, int mode, int column, int row);  // 1-based text cell
+int mouseButtonsForRead(MouseDriver& mouse);  // held or pressed since the last read; clears the latch
+int mouseUnitsPerColumn(int mode);
+constexpr int mouseUnitsPerRow = 8;
+
+// Every change of the speaker: when it happened on the machine's clock and the tone from then on.
+struct SpeakerChange {
+  std::uint64_t time_us;
+  std::uint32_t frequency_hz;  // 0 = silent
+  bool operator==(const SpeakerChange&) const = default;
+};
+// What one change of the frequency costs the program on the emulated machine, so sweeps have a length.
+constexpr std::uint64_t speakerChangeCost_us = 10;
+struct Speaker {
+  std::uint32_t frequency_hz = 0;
+  std::vector<SpeakerChange> timeline;
+  std::size_t retainLimit = 1u << 20;  // oldest half is dropped past this when nobody drains it
+};
+void recordSpeakerChange(Speaker& speaker, std::uint64_t time_us, std::uint32_t frequency_hz);
+
+}  // namespace console

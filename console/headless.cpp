@@ -1,0 +1,398 @@
+#include "console/headless.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "console/machine.h"
+
+namespace console::headless {
+
+namespace {
+
+struct HeadlessBackend final : Backend {
+  Options options;
+  Script script;
+  std::size_t nextStep = 0;
+  std::uint64_t clock_us = 0;
+  int resultFd = -1;  // in a child run: where the result goes at exit
+  Result result;
+
+  std::uint64_t now_us() override { return clock_us; }
+  void spend_us(std::uint64_t d) override { clock_us += d; }
+  long long startMillisecondsOfDay() override { return options.startMillisecondsOfDay; }
+  bool supportsMode(int mode) override { return !(options.refuse40Columns && mode == mode40x25); }
+  bool mousePresent() override { return options.mousePresent; }
+  void present(Machine& m, bool) override { runSteps(m); }
+  void streamText(Machine&, std::string_view text) override { result.output += cp437ToUtf8(text); }
+  void streamControl(Machine&, char c) override {
+    if (c == '\n') result.output += '\n';
+    else if (c == '\b' && !result.output.empty()) result.output.pop_back();
+  }
+
+  void sleepUntil(Machine& m, std::uint64_t t) override {
+    runSteps(m);
+    while (clock_us < t) {
+      std::uint64_t next = nextTimedStep();
+      clock_us = next > clock_us && next < t ? next : t;
+      runSteps(m);
+      checkTimeLimit(m);
+    }
+  }
+
+  void pumpInput(Machine& m, bool wait) override {
+    runSteps(m);
+    while (wait && m.keys.codes.empty() && !m.inputEnded) {
+      if (nextStep >= script.steps.size()) {
+        if (options.endInputWhenScriptDone) { m.inputEnded = true; break; }
+        clock_us += 1'000'000;  // nobody at the keyboard: time passes
+      } else {
+        const Step& s = script.steps[nextStep];
+        if (s.kind == Step::Kind::waitForText) {
+          result.stuckWaitingFor = cp437ToUtf8(s.bytes);
+          m.inputEnded = true;
+          break;
+        }
+        clock_us = std::max(clock_us, nextTimedStep());
+      }
+      runSteps(m);
+      checkTimeLimit(m);
+    }
+  }
+
+  std::uint64_t nextTimedStep() const {
+    if (nextStep >= script.steps.size()) return ~0ull;
+    const Step& s = script.steps[nextStep];
+    return s.kind == Step::Kind::waitUntil ? s.time_us : ~0ull;
+  }
+
+  void runSteps(Machine& m) {
+    while (nextStep < script.steps.size()) {
+      Step& s = script.steps[nextStep];
+      if (!runStep(m, s)) return;
+      ++nextStep;
+    }
+  }
+
+  bool runStep(Machine& m, Step& s) {
+    switch (s.kind) {
+      case Step::Kind::keys:
+        for (char c : s.bytes) pushKey(m.keys, static_cast<std::uint8_t>(c));
+        return true;
+      case Step::Kind::mouseMove: mouseMoveToCell(m.mouse, m.screen.mode, s.column, s.row); return true;
+      case Step::Kind::mousePress:
+        mouseMoveToCell(m.mouse, m.screen.mode, s.column, s.row);
+        mousePress(m.mouse, s.buttons);
+        return true;
+      case Step::Kind::mouseRelease: mouseRelease(m.mouse, s.buttons); return true;
+      case Step::Kind::waitForText: return screenShows(m, s.bytes);
+      case Step::Kind::waitUntil: return clock_us >= s.time_us;
+      case Step::Kind::sleep:  // turns into an absolute time when it is reached
+        s.kind = Step::Kind::waitUntil;
+        s.time_us += clock_us;
+        return clock_us >= s.time_us;
+      case Step::Kind::capture: result.captures.push_back(takeSnapshot(m, s.bytes)); return true;
+      case Step::Kind::endInput: m.inputEnded = true; return true;
+    }
+    return true;
+  }
+
+  static bool screenShows(const Machine& m, std::string_view text) {
+    for (int r = 1; r <= m.screen.rows; ++r) {
+      std::string row;
+      for (int c = 1; c <= m.screen.columns; ++c) row += static_cast<char>(cellAt(m.screen, c, r).character);
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  Snapshot takeSnapshot(const Machine& m, std::string_view name) const;
+  void checkTimeLimit(Machine& m);
+  void finish(Machine& m, int exitCode) override;
+};
+
+HeadlessBackend* activeHeadless = nullptr;
+
+Snapshot HeadlessBackend::takeSnapshot(const Machine& m, std::string_view name) const {
+  Snapshot s;
+  s.name = std::string(name);
+  s.time_us = clock_us;
+  s.mode = m.screen.mode;
+  s.columns = m.screen.columns;
+  s.rows = m.screen.rows;
+  s.cells.assign(m.screen.cells.begin(), m.screen.cells.end());
+  s.cursorColumn = m.screen.cursorColumn;
+  s.cursorRow = m.screen.cursorRow;
+  s.window = m.screen.window;
+  s.attribute = m.screen.attribute;
+  s.cursor = m.screen.cursor;
+  s.paletteRegisters = m.vga.paletteRegisters;
+  s.colourTable = m.vga.colourTable;
+  s.mousePointerVisible = m.mouse.pointerVisible;
+  return s;
+}
+
+// ---- result transport from the child ----------------------------------------------------------
+
+void putBytes(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+template <typename T>
+void put(std::string& out, const T& v) { putBytes(out, &v, sizeof v); }
+void putString(std::string& out, const std::string& s) {
+  put(out, s.size());
+  out += s;
+}
+void putSnapshot(std::string& out, const Snapshot& s) {
+  putString(out, s.name);
+  put(out, s.time_us); put(out, s.mode); put(out, s.columns); put(out, s.rows);
+  put(out, s.cells.size());
+  putBytes(out, s.cells.data(), s.cells.size() * sizeof(Cell));
+  put(out, s.cursorColumn); put(out, s.cursorRow); put(out, s.window); put(out, s.attribute);
+  put(out, s.cursor); put(out, s.paletteRegisters); put(out, s.colourTable); put(out, s.mousePointerVisible);
+}
+
+struct Reader {
+  const std::string& in;
+  std::size_t pos = 0;
+  bool ok = true;
+  void bytes(void* p, std::size_t n) {
+    if (pos + n > in.size()) { ok = false; return; }
+    std::memcpy(p, in.data() + pos, n);
+    pos += n;
+  }
+  template <typename T>
+  void get(T& v) { bytes(&v, sizeof v); }
+  void getString(std::string& s) {
+    std::size_t n = 0;
+    get(n);
+    if (!ok || pos + n > in.size()) { ok = false; return; }
+    s.assign(in, pos, n);
+    pos += n;
+  }
+  void getSnapshot(Snapshot& s) {
+    getString(s.name);
+    get(s.time_us); get(s.mode); get(s.columns); get(s.rows);
+    std::size_t n = 0;
+    get(n);
+    if (!ok || n > 10000) { ok = false; return; }
+    s.cells.resize(n);
+    bytes(s.cells.data(), n * sizeof(Cell));
+    get(s.cursorColumn); get(s.cursorRow); get(s.window); get(s.attribute);
+    get(s.cursor); get(s.paletteRegisters); get(s.colourTable); get(s.mousePointerVisible);
+  }
+};
+
+std::string serialize(const Result& r) {
+  std::string out;
+  put(out, r.exitCode); put(out, r.timedOut);
+  putString(out, r.stuckWaitingFor);
+  putString(out, r.output);
+  put(out, r.captures.size());
+  for (const Snapshot& s : r.captures) putSnapshot(out, s);
+  putSnapshot(out, r.last);
+  put(out, r.speaker.size());
+  putBytes(out, r.speaker.data(), r.speaker.size() * sizeof(SpeakerChange));
+  return out;
+}
+
+bool deserialize(const std::string& in, Result& r) {
+  Reader rd{in};
+  rd.get(r.exitCode); rd.get(r.timedOut);
+  rd.getString(r.stuckWaitingFor);
+  rd.getString(r.output);
+  std::size_t n = 0;
+  rd.get(n);
+  for (std::size_t i = 0; rd.ok && i < n; ++i) r.captures.emplace_back(), rd.getSnapshot(r.captures.back());
+  rd.getSnapshot(r.last);
+  rd.get(n);
+  if (!rd.ok || n > (1u << 26)) return false;
+  r.speaker.resize(n);
+  rd.bytes(r.speaker.data(), n * sizeof(SpeakerChange));
+  return rd.ok;
+}
+
+void writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void HeadlessBackend::finish(Machine& m, int exitCode) {
+  if (resultFd < 0) return;
+  result.exitCode = exitCode;
+  result.last = takeSnapshot(m, "exit");
+  result.speaker = m.speaker.timeline;
+  writeAll(resultFd, serialize(result));
+  ::close(resultFd);
+  resultFd = -1;
+}
+
+void HeadlessBackend::checkTimeLimit(Machine& m) {
+  if (clock_us < options.virtualTimeLimit_us) return;
+  result.timedOut = true;
+  if (resultFd >= 0) {
+    finish(m, 124);
+    ::_exit(124);
+  }
+  m.inputEnded = true;
+}
+
+std::string readAll(int fd) {
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) data.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR) break;
+  }
+  return data;
+}
+
+}  // namespace
+
+// ---- script building ----------------------------------------------------------------------------
+
+Script& Script::keys(std::string_view codes) {
+  Step s;
+  s.bytes = std::string(codes);
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::key(std::uint8_t code) { return keys(std::string(1, static_cast<char>(code))); }
+Script& Script::extended(std::uint8_t scan) {
+  return keys(std::string{'\0', static_cast<char>(scan)});
+}
+Script& Script::press(int column, int row, int buttons) {
+  Step s;
+  s.kind = Step::Kind::mousePress;
+  s.column = column; s.row = row; s.buttons = buttons;
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::release(int buttons) {
+  Step s;
+  s.kind = Step::Kind::mouseRelease;
+  s.buttons = buttons;
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::click(int column, int row, int buttons) { return press(column, row, buttons).release(buttons); }
+Script& Script::waitFor(std::string_view text) {
+  Step s;
+  s.kind = Step::Kind::waitForText;
+  s.bytes = std::string(text);
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::at(std::uint64_t time_us) {
+  Step s;
+  s.kind = Step::Kind::waitUntil;
+  s.time_us = time_us;
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::after(int delay_ms) {
+  Step s;
+  s.kind = Step::Kind::sleep;
+  s.time_us = static_cast<std::uint64_t>(delay_ms) * 1000;
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::capture(std::string_view name) {
+  Step s;
+  s.kind = Step::Kind::capture;
+  s.bytes = std::string(name);
+  steps.push_back(s);
+  return *this;
+}
+Script& Script::endInput() {
+  Step s;
+  s.kind = Step::Kind::endInput;
+  steps.push_back(s);
+  return *this;
+}
+
+// ---- use ----------------------------------------------------------------------------------------
+
+void install(const Script& script, const Options& options) {
+  static HeadlessBackend backend;
+  backend.options = options;
+  backend.script = script;
+  backend.nextStep = 0;
+  backend.clock_us = 0;
+  backend.result = Result{};
+  activeHeadless = &backend;
+  Machine& m = machine();
+  m.keys.codes.clear();
+  m.inputEnded = false;
+  installBackend(&backend);
+}
+
+Snapshot snapshot() {
+  static HeadlessBackend probe;
+  return probe.takeSnapshot(machine(), "now");
+}
+
+Result runProgram(int (*programMain)(int, char**), const std::vector<std::string>& args, const Script& script,
+                  const Options& options) {
+  int fds[2];
+  Result result;
+  if (::pipe(fds) != 0) return result;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    install(script, options);
+    activeHeadless->resultFd = fds[1];
+    std::vector<std::string> storage = args;
+    storage.insert(storage.begin(), "program");
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::alarm(120);  // a runaway child never hangs the test suite
+    int code = programMain(static_cast<int>(storage.size()), argv.data());
+    exitProgram(code);
+  }
+  ::close(fds[1]);
+  std::string data = readAll(fds[0]);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!deserialize(data, result)) result = Result{};
+  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+  else if (data.empty()) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+Cell cellOf(const Snapshot& s, int column, int row) {
+  std::size_t i = static_cast<std::size_t>((row - 1) * 80 + (column - 1));
+  return i < s.cells.size() ? s.cells[i] : Cell{};
+}
+
+std::string rowText(const Snapshot& s, int row) {
+  std::string text;
+  for (int c = 1; c <= s.columns; ++c) text += static_cast<char>(cellOf(s, c, row).character);
+  return text;
+}
+
+bool shows(const Snapshot& s, std::string_view text) {
+  for (int r = 1; r <= s.rows; ++r)
+    if (rowText(s, r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace console::headless
+
+namespace console {
+
+// Without start(), a program or test runs on this: a virtual clock and no input.
+Backend& defaultHeadlessBackend() {
+  static headless::HeadlessBackend backend;
+  return backend;
+}
+
+}  // namespace console

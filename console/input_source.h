@@ -1,0 +1,44 @@
+// Standard input as the machine's keyboard and mouse: raw mode when it is a terminal, decoding of
+// the terminal's sequences, end of input on end of file or hang-up. Also the real clock.
+#pragma once
+#include <termios.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "console/machine.h"
+#include "console/terminal_input.h"
+
+namespace console {
+
+std::uint64_t monotonic_us();
+long long localMillisecondsOfDay();
+
+// Where terminal cells of mouse reports fall on the emulated screen.
+struct MouseMapping {
+  int originRow = 1;          // terminal row of screen row 1
+  int terminalColumnsPerCell = 1;
+};
+
+struct InputSource {
+  int fd = 0;
+  bool isTerminal = false;
+  bool rawModeOn = false;
+  termios savedTermios{};
+  InputDecoder decoder;
+  std::vector<InputEvent> events;
+  std::uint64_t lastPoll_us = 0;
+  MouseMapping mouseMapping;
+};
+
+void openInput(InputSource& input);
+void enterRawMode(InputSource& input);
+void leaveRawMode(InputSource& input);
+
+// Reads what has arrived without blocking; a poll a moment after the last one costs nothing.
+void pollInput(InputSource& input, Machine& m, bool force);
+// Blocks until input arrives, the deadline passes (0 = none) or a signal comes in.
+// deadline_us is on the monotonic clock.
+void waitForInput(InputSource& input, Machine& m, std::uint64_t deadline_us);
+
+}  // namespace console

@@ -1,0 +1,131 @@
+// Process services: start, the one way out with its exit hooks, command words, program path and
+// the signals that end, break or suspend the program.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "console/backends.h"
+#include "console/machine.h"
+
+namespace console {
+
+namespace {
+
+volatile std::sig_atomic_t pendingBreak = 0;
+volatile std::sig_atomic_t pendingTermination = 0;
+bool exiting = false;
+
+void onBreak(int) {
+  // A second break while the first one has not been seen yet means the program is stuck.
+  if (pendingBreak) emergencyRestoreAndExit(130);
+  pendingBreak = 1;
+}
+void onTermination(int signal) { pendingTermination = signal; }
+void onCrash(int signal) { emergencyRestoreAndReraise(signal); }
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = onBreak;
+  sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = onTermination;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
+  action.sa_handler = onCrash;
+  action.sa_flags = SA_RESETHAND;
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void finishAtExit() {
+  // main returned without exitProgram: give the terminal back all the same.
+  if (!exiting) {
+    exiting = true;
+    Machine& m = machine();
+    for (auto it = m.exitHooks.rbegin(); it != m.exitHooks.rend(); ++it) (*it)();
+    m.backend->present(m, true);
+    m.backend->finish(m, 0);
+  }
+}
+
+}  // namespace
+
+Machine& machine() {
+  static Machine m = [] {
+    Machine fresh;
+    resetScreen(fresh.screen, mode80x25);
+    loadTextModeDefaults(fresh.vga);
+    fresh.backend = &defaultHeadlessBackend();
+    return fresh;
+  }();
+  return m;
+}
+
+void installBackend(Backend* backend) { machine().backend = backend; }
+
+std::vector<std::string> splitCommandWords(int argc, char** argv) {
+  std::vector<std::string> words;
+  std::string word;
+  for (int i = 1; i < argc; ++i) {
+    for (const char* p = argv[i]; *p; ++p) {
+      if (static_cast<unsigned char>(*p) <= 0x20) {
+        if (!word.empty()) words.push_back(std::move(word)), word.clear();
+      } else {
+        word += *p;
+      }
+    }
+    if (!word.empty()) words.push_back(std::move(word)), word.clear();
+  }
+  return words;
+}
+
+void start(int argc, char** argv, Presentation presentation) {
+  Machine& m = machine();
+  m.words = splitCommandWords(argc, argv);
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  m.programPath = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
+  if (m.backend != &defaultHeadlessBackend()) return;  // a test installed its headless machine
+  installBackend(chooseBackend(m, presentation));
+  installSignalHandlers();
+  std::atexit(finishAtExit);
+}
+
+void exitProgram(int code) {
+  Machine& m = machine();
+  if (exiting) {
+    // An exit hook asked to exit: the hooks are already running, finish and go.
+    m.backend->finish(m, code);
+    std::_Exit(code);
+  }
+  exiting = true;
+  for (auto it = m.exitHooks.rbegin(); it != m.exitHooks.rend(); ++it) (*it)();
+  m.backend->present(m, true);
+  m.backend->finish(m, code);
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void addExitHook(void (*hook)()) { machine().exitHooks.push_back(hook); }
+void setBreakHandler(void (*handler)()) { machine().breakHandler = handler; }
+const std::vector<std::string>& commandWords() { return machine().words; }
+std::string programPath() { return machine().programPath; }
+
+void handlePendingSignals() {
+  if (pendingTermination) {
+    int signal = pendingTermination;
+    pendingTermination = 0;
+    exitProgram(128 + signal);
+  }
+  if (pendingBreak) {
+    pendingBreak = 0;
+    Machine& m = machine();
+    if (m.breakHandler) m.breakHandler();
+    else exitProgram(130);
+  }
+  handleTerminalSignals(machine());
+}
+
+}  // namespace console
