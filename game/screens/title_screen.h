@@ -1,0 +1,9 @@
+// The first screen of the game: title, credits and the rules, closed by one key.
+#pragma once
+
+namespace game {
+
+// Shows the title in the mode found at start; Escape ends the program, any other key returns.
+void showTitleScreen();
+
+}  // namespace game
