@@ -1,0 +1,46 @@
+// The plot file as the reader sees it: a byte stream through one 32768-byte buffer that ends at
+// the physical end of the file, at the first Ctrl-Z (1Ah) or at a failed read, whichever comes first.
+#pragma once
+#include <cstddef>
+
+namespace converter {
+
+constexpr std::size_t ioBufferSize = 32768;
+constexpr unsigned char endOfTextMarker = 0x1A;  // Ctrl-Z, the end of a DOS text file
+
+struct PlotInput {
+  int fd = -1;                           // no file: `bytes` is all there is
+  unsigned char* storage = nullptr;      // ioBufferSize bytes that refills read into
+  const unsigned char* bytes = nullptr;  // the bytes not yet consumed run from here...
+  const unsigned char* limit = nullptr;  // ...to here
+  bool ended = false;                    // nothing more will be read
+  bool readFailed = false;               // the end came from a failed read
+};
+
+// Reads the whole input from memory (tests, fuzzing); the caller keeps the bytes alive.
+PlotInput memoryInput(const unsigned char* data, std::size_t size);
+
+// Reads from an open file descriptor through the caller's buffer of ioBufferSize bytes.
+PlotInput fileInput(int fd, unsigned char* storage);
+
+// Refills the buffer; false when the input has ended (physical end or failed read).
+bool refillInput(PlotInput& input);
+
+// True when no byte remains, the next byte is Ctrl-Z, or reading the next byte failed.
+inline bool atEnd(PlotInput& input) {
+  if (input.bytes == input.limit && !refillInput(input)) return true;
+  if (*input.bytes == endOfTextMarker) {
+    input.ended = true;
+    input.limit = input.bytes;
+    return true;
+  }
+  return false;
+}
+
+// The next byte, consumed; at the end (and after a failed read) Ctrl-Z, consuming nothing.
+inline unsigned char readByte(PlotInput& input) {
+  if (atEnd(input)) return endOfTextMarker;
+  return *input.bytes++;
+}
+
+}  // namespace converter
