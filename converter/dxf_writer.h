@@ -1,0 +1,60 @@
+// The DXF writer: the header with placeholder extents, one entity run per plotted stroke or
+// circle, the trailer, and the patch that fills the extents in once they are known.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dxf_output.h"
+#include "hpgl_reader.h"
+
+namespace converter {
+
+constexpr std::string_view layerName = "DXF";
+constexpr double unitsPerDrawingUnit = 40.0;  // HPGL plotter units per millimetre
+constexpr double tickDivisor = 8000.0;
+constexpr double limitsMargin = 10.0;
+constexpr std::string_view extentsPlaceholder = "0000000000";
+constexpr std::size_t headerLength = 235;  // the first entity starts here
+
+struct PlotState {
+  double penX = 0.0;  // drawing units
+  double penY = 0.0;
+  bool polylineOpen = false;
+  std::int32_t vertexCount = 0;
+  double tickHalfLength = 0.5;
+  double circleRadius = 0.0;
+  double minX = 1e20;
+  double minY = 1e20;
+  double maxX = -1e20;
+  double maxY = -1e20;
+  std::int32_t polylineCount = 0;
+  std::int32_t circleCount = 0;
+  void (*showProgress)(const PlotState&) = nullptr;  // after every ended polyline
+};
+
+void writeHeader(DxfOutput& output);
+
+// Carries out one command of the reader with the numbers it delivered.
+void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool hasNumbers,
+                  std::int32_t firstNumber, std::int32_t secondNumber);
+
+void closePolyline(DxfOutput& output, PlotState& plot);
+void writeTrailer(DxfOutput& output);
+
+// The eight header fields in file order, each exactly ten characters.
+struct HeaderPatch {
+  std::size_t offset;
+  char text[10];
+};
+constexpr int headerPatchCount = 8;
+void renderHeaderPatches(const PlotState& plot, HeaderPatch (&patches)[headerPatchCount]);
+
+// Overwrites the placeholders of the finished file in place; gives back the file size in bytes,
+// or -1 when the file could not be reopened, written or measured.
+long long patchHeader(const std::string& fileName, const PlotState& plot);
+
+// The same patch on a file held in memory (at least headerLength bytes).
+void patchHeaderInMemory(std::string& dxf, const PlotState& plot);
+
+}  // namespace converter
