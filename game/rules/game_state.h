@@ -19,6 +19,11 @@ using BoardBytes = std::array<std::array<std::uint8_t, 8>, 8>;
 
 constexpr std::size_t maxNameLength = 16;
 
+// A reading of the clock, as the advertisement page compares it with the start of the run.
+struct ClockReading {
+  std::uint16_t hour = 0, minute = 0, second = 0, hundredth = 0;
+};
+
 struct GameState {
   // Board
   BoardBytes pieceCount{};
@@ -50,6 +55,11 @@ struct GameState {
   std::uint8_t colorBackground = 0;
   std::uint8_t colorPattern = 0;
   std::uint8_t colorGlow = 0;
+
+  // The run's clock: whole seconds since midnight at start, and the clock right before the
+  // advertisement page
+  std::int32_t startSeconds = 0;
+  ClockReading endClock;
 };
 
 extern GameState gameState;
