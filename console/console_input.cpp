@@ -34,15 +34,24 @@ bool keyPressed() {
   return !m.keys.codes.empty() || m.inputEnded;
 }
 
-std::uint8_t readKey() {
-  Machine& m = machine();
+// Waits for the next key code; false when the input has ended for good.
+static bool waitForKeyCode(Machine& m, std::uint8_t& code) {
   for (;;) {
     handlePendingSignals();
-    if (!m.keys.codes.empty()) return popKey(m);
-    if (m.inputEnded) return keyEscape;
+    if (!m.keys.codes.empty()) {
+      code = popKey(m);
+      return true;
+    }
+    if (m.inputEnded) return false;
     m.backend->present(m, true);
     m.backend->pumpInput(m, true);
   }
+}
+
+std::uint8_t readKey() {
+  std::uint8_t code = keyEscape;
+  waitForKeyCode(machine(), code);
+  return code;
 }
 
 bool inputEnded() { return machine().inputEnded && machine().keys.codes.empty(); }
@@ -51,8 +60,8 @@ std::string readLine(int maxLength) {
   Machine& m = machine();
   std::string line;
   for (;;) {
-    if (m.keys.codes.empty() && m.inputEnded) break;
-    std::uint8_t key = readKey();
+    std::uint8_t key = 0;
+    if (!waitForKeyCode(m, key)) break;  // input ended: the line as typed, as if Enter came
     if (key == 0) {
       readKey();  // the second code of an extended key has no place in a line
     } else if (key == keyEnter) {

@@ -328,7 +328,9 @@ void install(const Script& script, const Options& options) {
   backend.result = Result{};
   activeHeadless = &backend;
   Machine& m = machine();
-  m.keys.codes.clear();
+  m.keys = KeyQueue{};
+  m.mouse = MouseDriver{};
+  m.speaker = Speaker{};
   m.inputEnded = false;
   installBackend(&backend);
 }
