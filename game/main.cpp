@@ -1,6 +1,3 @@
-#include "console/console.h"
+#include "game/screens/startup.h"
 
-int main(int argc, char** argv) {
-  console::start(argc, argv, console::Presentation::fullScreen);
-  console::exitProgram(0);
-}
+int main(int argc, char** argv) { return game::klaxeMain(argc, argv); }
