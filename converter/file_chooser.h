@@ -5,8 +5,9 @@
 
 namespace converter {
 
-// Shows the chooser for `pattern` (CP437 text, like every name of the run) and gives back the
-// chosen file's name, ready to open, or an empty text when nothing was chosen.
+// Shows the chooser for `pattern` and gives back the chosen file's name, ready to open, or an empty
+// text when nothing was chosen. Pattern and name are spelled as the file system spells names; the
+// chooser turns them into code page 437 only to show them.
 std::string chooseFile(std::string_view pattern);
 
 }  // namespace converter

@@ -1,6 +1,3 @@
-#include "console/console.h"
+#include "converter_run.h"
 
-int main(int argc, char** argv) {
-  console::start(argc, argv, console::Presentation::lineOriented);
-  console::exitProgram(0);
-}
+int main(int argc, char** argv) { return converter::kurvoltMain(argc, argv); }

@@ -1,0 +1,33 @@
+// The converter program: start screen, file names, conversion with progress and ESC, statistics.
+#pragma once
+#include <string>
+
+#include "dxf_writer.h"
+#include "hpgl_reader.h"
+
+namespace converter {
+
+// Everything the run keeps from start to exit.
+struct ConverterRun {
+  std::string plotFileName;  // names as the system spells them
+  std::string dxfFileName;
+  bool abortRequested = false;
+  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes each
+  char* outputBuffer = nullptr;
+  HpglReader reader;
+  PlotState plot;
+  DxfOutput output;
+};
+
+ConverterRun& converterRun();
+
+// Called after every ended polyline: shows the count and looks for ESC.
+void showProgress(const PlotState& plot);
+
+// The whole program; never returns (ends through console::exitProgram).
+[[noreturn]] void runKurvolt();
+
+// main of the program, also for tests that run it under a headless console.
+int kurvoltMain(int argc, char** argv);
+
+}  // namespace converter
