@@ -119,8 +119,8 @@ void waitForInput(InputSource& in, Machine& m, std::uint64_t deadline_us) {
   }
   int timeout_ms = -1;
   if (until) timeout_ms = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
-  pollfd p{in.fd, POLLIN, 0};
-  ::poll(&p, 1, timeout_ms);  // EINTR is fine: the caller looks at signals and loops
+  pollfd p[2] = {{in.fd, POLLIN, 0}, {signalWakeUpFd(), POLLIN, 0}};
+  ::poll(p, p[1].fd >= 0 ? 2 : 1, timeout_ms);  // a signal wakes it: the caller looks at signals and loops
   pollInput(in, m, true);
 }
 

@@ -66,4 +66,8 @@ std::vector<std::string> splitCommandWords(int argc, char** argv);
 // Signals that arrived are acted on at the next console call (break, suspend, termination).
 void handlePendingSignals();
 
+// Signal handlers also write a byte here, so a wait that began just before the signal wakes up.
+int signalWakeUpFd();
+void wakeUpFromSignalHandler();  // async-signal-safe
+
 }  // namespace console

@@ -1,5 +1,6 @@
 // Process services: start, the one way out with its exit hooks, command words, program path and
 // the signals that end, break or suspend the program.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,15 +17,22 @@ volatile std::sig_atomic_t pendingBreak = 0;
 volatile std::sig_atomic_t pendingTermination = 0;
 bool exiting = false;
 
+int wakeUpPipe[2] = {-1, -1};
+
 void onBreak(int) {
   // A second break while the first one has not been seen yet means the program is stuck.
   if (pendingBreak) emergencyRestoreAndExit(130);
   pendingBreak = 1;
+  wakeUpFromSignalHandler();
 }
-void onTermination(int signal) { pendingTermination = signal; }
+void onTermination(int signal) {
+  pendingTermination = signal;
+  wakeUpFromSignalHandler();
+}
 void onCrash(int signal) { emergencyRestoreAndReraise(signal); }
 
 void installSignalHandlers() {
+  if (wakeUpPipe[0] < 0 && ::pipe2(wakeUpPipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeUpPipe[0] = wakeUpPipe[1] = -1;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = onBreak;
@@ -113,7 +121,17 @@ void setBreakHandler(void (*handler)()) { machine().breakHandler = handler; }
 const std::vector<std::string>& commandWords() { return machine().words; }
 std::string programPath() { return machine().programPath; }
 
+int signalWakeUpFd() { return wakeUpPipe[0]; }
+
+void wakeUpFromSignalHandler() {
+  if (wakeUpPipe[1] >= 0) (void)!::write(wakeUpPipe[1], "s", 1);
+}
+
 void handlePendingSignals() {
+  char drain[64];
+  if (wakeUpPipe[0] >= 0)
+    while (::read(wakeUpPipe[0], drain, sizeof drain) > 0) {
+    }
   if (pendingTermination) {
     int signal = pendingTermination;
     pendingTermination = 0;

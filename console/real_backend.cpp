@@ -24,8 +24,14 @@ std::size_t emergencyLength = 0;
 termios emergencyTermios{};
 bool emergencyHasTermios = false;
 
-void onSuspend(int) { pendingSuspend = 1; }
-void onResize(int) { pendingResize = 1; }
+void onSuspend(int) {
+  pendingSuspend = 1;
+  wakeUpFromSignalHandler();
+}
+void onResize(int) {
+  pendingResize = 1;
+  wakeUpFromSignalHandler();
+}
 
 void sleepFor_us(std::uint64_t duration_us) {
   timespec t{static_cast<time_t>(duration_us / 1'000'000), static_cast<long>(duration_us % 1'000'000) * 1000};
@@ -130,9 +136,8 @@ void handleTerminalSignals(Machine& m) {
   if (pendingSuspend) {
     pendingSuspend = 0;
     activeRealBackend->suspend(m);
-    std::signal(SIGTSTP, SIG_DFL);
-    ::raise(SIGTSTP);  // stops here until the shell continues us
-    installTerminalSignalHandlers();
+    // SIGSTOP rather than SIGTSTP: the kernel drops a default SIGTSTP in an orphaned process group.
+    ::raise(SIGSTOP);  // stops here until the shell continues us
     activeRealBackend->resume(m);
   }
   if (pendingResize) {

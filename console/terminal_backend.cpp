@@ -188,6 +188,7 @@ struct TerminalBackend final : RealBackend {
     }
     target.blinkVisible = blink;
     target.originRow = 1;
+    input.mouseMapping = MouseMapping{1, m.screen.columns == 40 ? 2 : 1};
     target.showCursor = true;
     renderScreen(renderer, m.screen, m.vga, target, output);
   }
