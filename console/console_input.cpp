@@ -28,6 +28,7 @@ void eraseLastEchoedCharacter(Machine& m) {
 
 bool keyPressed() {
   Machine& m = machine();
+  m.retraceReached = false;
   handlePendingSignals();
   m.backend->present(m, false);
   if (m.keys.codes.empty()) m.backend->pumpInput(m, false);
@@ -49,6 +50,7 @@ static bool waitForKeyCode(Machine& m, std::uint8_t& code) {
 }
 
 std::uint8_t readKey() {
+  machine().retraceReached = false;
   std::uint8_t code = keyEscape;
   waitForKeyCode(machine(), code);
   return code;
@@ -97,6 +99,7 @@ void mouseHide() { machine().mouse.pointerVisible = false; }
 
 MouseStatus mouseRead() {
   Machine& m = machine();
+  m.retraceReached = false;
   if (!m.mouse.present) return MouseStatus{};
   handlePendingSignals();
   m.backend->pumpInput(m, false);

@@ -28,7 +28,11 @@ void waitVerticalRetrace() {
   Machine& m = machine();
   handlePendingSignals();
   std::uint64_t now = m.backend->now_us();
+  std::uint64_t frame = frameIndexAt(now);
+  if (m.retraceReached && m.retraceFrame == frame) return;
   std::uint64_t end = retraceWaitEnd_us(now);
+  m.retraceReached = true;
+  m.retraceFrame = frameIndexAt(end);
   if (end == now) return;
   m.backend->present(m, false);
   m.backend->sleepUntil(m, end);

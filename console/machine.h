@@ -53,6 +53,11 @@ struct Machine {
   void (*breakHandler)() = nullptr;
   std::uint64_t randomState = 0x2545F4914F6CDD1Dull;
   bool finished = false;
+  // The retrace a wait reached stays in progress for further waits until the program looks at its
+  // input again: next to a keyboard poll the real retrace is short. So a loop that polls once per
+  // pass runs one pass per frame, and waits in a row cost one frame.
+  bool retraceReached = false;
+  std::uint64_t retraceFrame = 0;
 };
 
 // The process-wide machine; a headless backend with a virtual clock until start() picks another.

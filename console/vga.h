@@ -25,7 +25,7 @@ Rgb8 toRgb8(Rgb rgb);
 
 // Frame timing: 70 frames a second; the vertical retrace is the first part of each frame.
 constexpr std::uint64_t framesPerSecond = 70;
-constexpr std::uint64_t retraceDuration_us = 1400;
+constexpr std::uint64_t retraceDuration_us = 64;  // two scan lines of the 70 Hz mode
 std::uint64_t frameIndexAt(std::uint64_t time_us);
 std::uint64_t frameStart_us(std::uint64_t frameIndex);
 bool retraceInProgress(std::uint64_t time_us);

@@ -38,6 +38,13 @@ void waitForQ() {
   }
 }
 
+// The way the game waits for a person: poll the keyboard once per display frame.
+void pollAtFrameRate() {
+  write("bereit"_cp);
+  while (!keyPressed()) waitVerticalRetrace();
+  readKey();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
   const char* what = argc > 1 ? argv[1] : "";
   if (std::strcmp(what, "mouse") == 0) reportMouseClick();
   if (std::strcmp(what, "wait") == 0) waitForQ();
+  if (std::strcmp(what, "poll") == 0) pollAtFrameRate();
   if (std::strcmp(what, "crash") == 0) {
     write("bereit"_cp);
     readKey();

@@ -76,9 +76,9 @@ TEST(FrameTiming, ARetraceWaitReturnsAtOnceWhileTheRetraceLasts) {
   waitVerticalRetrace();
   EXPECT_EQ(machine().backend->now_us(), first);  // three waits in a row cost one frame
   EXPECT_LE(first - start, 1'000'000 / 70 + 1);
-  for (int i = 0; i < 70; ++i) {
-    delay(2);  // leave the retrace, then wait for the next one
-    waitVerticalRetrace();
+  for (int i = 0; i < 70; ++i) {  // a waiting loop: one keyboard poll and three waits a pass
+    keyPressed();
+    for (int k = 0; k < 3; ++k) waitVerticalRetrace();
   }
   EXPECT_NEAR(static_cast<double>(machine().backend->now_us() - first), 1e6, 1e6 / 70 + 10);
 }
