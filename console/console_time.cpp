@@ -1,4 +1,5 @@
 // Speaker, clock, VGA palette and random numbers of the public console interface.
+#include "console/audio_output.h"
 #include "console/machine.h"
 
 namespace console {
@@ -8,12 +9,14 @@ void sound(int frequency_hz) {
   Machine& m = machine();
   m.backend->spend_us(speakerChangeCost_us);
   recordSpeakerChange(m.speaker, m.backend->now_us(), static_cast<std::uint32_t>(frequency_hz));
+  playSpeakerChange(m.speaker.timeline.back());
 }
 
 void noSound() {
   Machine& m = machine();
   m.backend->spend_us(speakerChangeCost_us);
   recordSpeakerChange(m.speaker, m.backend->now_us(), 0);
+  playSpeakerChange(m.speaker.timeline.back());
 }
 
 void delay(int delay_ms) {
@@ -29,13 +32,16 @@ void waitVerticalRetrace() {
   handlePendingSignals();
   std::uint64_t now = m.backend->now_us();
   std::uint64_t frame = frameIndexAt(now);
-  if (m.retraceReached && m.retraceFrame == frame) return;
-  std::uint64_t end = retraceWaitEnd_us(now);
+  bool seenThisFrame = m.retraceFrame == frame;
+  if (seenThisFrame && m.retraceReached) return;
   m.retraceReached = true;
-  m.retraceFrame = frameIndexAt(end);
-  if (end == now) return;
+  if (!seenThisFrame && retraceInProgress(now)) {
+    m.retraceFrame = frame;
+    return;
+  }
+  m.retraceFrame = frame + 1;
   m.backend->present(m, false);
-  m.backend->sleepUntil(m, end);
+  m.backend->sleepUntil(m, frameStart_us(frame + 1));
 }
 
 long long millisecondsOfDay() {

@@ -57,7 +57,7 @@ struct Machine {
   // input again: next to a keyboard poll the real retrace is short. So a loop that polls once per
   // pass runs one pass per frame, and waits in a row cost one frame.
   bool retraceReached = false;
-  std::uint64_t retraceFrame = 0;
+  std::uint64_t retraceFrame = ~0ull;  // the frame whose retrace the program saw last
 };
 
 // The process-wide machine; a headless backend with a virtual clock until start() picks another.
