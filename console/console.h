@@ -129,6 +129,8 @@ void waitVerticalRetrace();
 
 void sound(int frequency_hz);  // 18 Hz or less changes nothing
 void noSound();
+// Lets the speaker be heard on the sound device, opened at the first tone (the game only).
+void enableSpeakerAudio();
 void delay(int delay_ms);
 
 struct TimeOfDay { int hour, minute, second, hundredth; };

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev                # libFuzzer for `make fuzz`
   hp2xx                                   # baseline converter, benchmarks only
   libsdl2-dev                             # audio output of the speaker
+  libasound2-dev                          # ALSA's error handler keeps the sound probing off the screen
 )
 missing=()
 for p in "${packages[@]}"; do

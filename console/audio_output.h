@@ -1,0 +1,26 @@
+// The speaker heard on the sound device. The device opens in the background at the first tone;
+// an audio thread renders the timeline a fixed latency behind the machine's clock, so the
+// program never waits for it and keeps the same pace with or without a device.
+#pragma once
+#include <cstdint>
+
+#include "console/devices.h"
+
+namespace console {
+
+// How far the sound runs behind the program: room for bursts of changes and a late audio thread.
+constexpr std::uint64_t speakerAudioLatency_us = 40'000;
+
+// Every recorded speaker change goes here (from sound and noSound).
+void playSpeakerChange(const SpeakerChange& change);
+
+// Keeps the render position `speakerAudioLatency_us` behind the machine's clock although the
+// device's clock drifts, its thread runs late or in bursts, or the process was stopped.
+struct StreamPacing {
+  double smoothedLag_us = 0;
+};
+// lag_us: where the render position should be minus where it is, before a block of block_us.
+// Returns how far to move the render position: small steps for drift, a jump when far off.
+std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us);
+
+}  // namespace console
