@@ -63,13 +63,13 @@ void RealBackend::spend_us(std::uint64_t duration_us) {
 }
 
 void RealBackend::settleOwedTime() {
-  // Sleeping the owed time moves the clock by the same amount, so now_us() stays continuous.
+  // What is slept comes off the debt while the real clock moves on by as much: now_us() never
+  // goes back, and only oversleeping moves it on.
   std::uint64_t owed = owed_us;
   std::uint64_t before = monotonic_us();
   sleepFor_us(owed);
   std::uint64_t slept = monotonic_us() - before;
   owed_us = slept >= owed ? 0 : owed - slept;
-  start_us += slept >= owed ? owed : slept;
 }
 
 void RealBackend::sleepUntil(Machine& m, std::uint64_t time_us) {
