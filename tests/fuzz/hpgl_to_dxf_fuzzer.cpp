@@ -1,0 +1,73 @@
+// Any bytes as a plot file: the conversion must end, and its DXF file must be structurally sound
+// (the header as written, every POLYLINE with two or more VERTEX records and a SEQEND, no VERTEX
+// outside a POLYLINE, the trailer last) with entity counts that match the writer's counters.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string_view>
+
+#include "converter/conversion.h"
+
+namespace {
+
+[[noreturn]] void broken(const char* what) {
+  std::fprintf(stderr, "broken DXF file: %s\n", what);
+  std::abort();
+}
+
+// The next line without its CR LF; every line must have one.
+std::string_view nextLine(std::string_view text, std::size_t& position) {
+  std::size_t end = text.find("\r\n", position);
+  if (end == std::string_view::npos) broken("line without CR LF");
+  std::string_view line = text.substr(position, end - position);
+  position = end + 2;
+  return line;
+}
+
+void checkDxf(std::string_view dxf, const converter::PlotState& plot) {
+  constexpr std::string_view trailer = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  if (dxf.size() < converter::headerLength + trailer.size()) broken("too short");
+  if (dxf.substr(converter::headerLength - 10, 10) != "ENTITIES\r\n") broken("header");
+  if (!dxf.ends_with(trailer)) broken("no trailer");
+  std::size_t position = converter::headerLength;
+  std::size_t end = dxf.size() - trailer.size();
+  int openVertices = -1;  // -1: no polyline open
+  int polylines = 0, circles = 0;
+  while (position < end) {
+    if (nextLine(dxf, position) != "0") broken("entity does not start with group 0");
+    std::string_view type = nextLine(dxf, position);
+    if (type == "POLYLINE") {
+      if (openVertices >= 0) broken("POLYLINE inside POLYLINE");
+      openVertices = 0;
+      for (int i = 0; i < 8; ++i) nextLine(dxf, position);
+    } else if (type == "VERTEX") {
+      if (openVertices < 0) broken("VERTEX outside POLYLINE");
+      ++openVertices;
+      for (int i = 0; i < 6; ++i) nextLine(dxf, position);
+    } else if (type == "SEQEND") {
+      if (openVertices < 2) broken("POLYLINE with fewer than two vertices, or SEQEND alone");
+      openVertices = -1;
+      ++polylines;
+    } else if (type == "CIRCLE") {
+      if (openVertices >= 0) broken("CIRCLE inside POLYLINE");
+      for (int i = 0; i < 6; ++i) nextLine(dxf, position);
+      if (nextLine(dxf, position) != "40") broken("CIRCLE without radius");
+      if (nextLine(dxf, position).starts_with("-")) broken("negative radius");
+      ++circles;
+    } else {
+      broken("unknown entity");
+    }
+  }
+  if (position != end || openVertices >= 0) broken("entities run into the trailer");
+  if (polylines != plot.polylineCount || circles != plot.circleCount) broken("counts differ from the writer's");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  converter::MemoryConversion result =
+      converter::convertInMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+  checkDxf(result.dxf, result.plot);
+  return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every fuzzer of a FUZZ=ON build for a bounded time, seeded with the real plot files.
+# Usage: run-fuzzers.sh BUILD_DIR   (FUZZ_SECONDS sets the time per fuzzer, 120 by default)
+set -euo pipefail
+build=${1:?usage: run-fuzzers.sh BUILD_DIR}
+seconds=${FUZZ_SECONDS:-120}
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+seeds="$repo/../shared/corpus/hpgl"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fuzzer="$build/tests/fuzz/hpgl_to_dxf_fuzzer"
+mkdir -p "$work/corpus"
+# The fuzzer adds what it finds to the first folder; the seeds stay untouched.
+"$fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$build/" "$work/corpus" "$seeds"
+echo "hpgl_to_dxf_fuzzer: no failure in $seconds s"
