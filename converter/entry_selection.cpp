@@ -12,7 +12,8 @@ namespace {
 
 constexpr int columnSpacing = 16;
 constexpr int highlightWidth = 14;  // a blank and the 13 columns of the entry's field
-constexpr int titleRoom = chooserRight - chooserLeft + 1 - 4;  // a blank on each side, twice
+// Two blanks on each side of the title, and the frame's corners kept in sight.
+constexpr int titleRoom = chooserRight - chooserLeft + 1 - 6;
 constexpr std::string_view titleCutMark = "...";
 
 // A long directory keeps its end, the part the user walked into most recently.
