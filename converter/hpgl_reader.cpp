@@ -7,7 +7,7 @@ namespace {
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool startsNumber(unsigned char c) { return c == '-' || isDigit(c); }
 
-inline void fetch(HpglReader& reader) {
+void fetchSlowly(HpglReader& reader) {
   PlotInput& input = reader.input;
   for (;;) {
     unsigned char c = readByte(input);
@@ -18,14 +18,40 @@ inline void fetch(HpglReader& reader) {
   }
 }
 
-// The number text of one run of "-" and digits; only the first maxNumberTextLength are kept.
-struct NumberText {
-  char characters[maxNumberTextLength];
-  std::size_t length = 0;
-  void append(unsigned char c) {
-    if (length < maxNumberTextLength) characters[length++] = static_cast<char>(c);
+inline void fetch(HpglReader& reader) {
+  // A byte above 20h in the buffer ends the fetch at once: neither the end nor Ctrl-Z is near.
+  PlotInput& input = reader.input;
+  if (input.bytes != input.limit && *input.bytes > 0x20) {
+    reader.lookahead = *input.bytes++;
+    return;
   }
-  std::string_view view() const { return {characters, length}; }
+  fetchSlowly(reader);
+}
+
+// The number text of one run of "-" and digits, valued as it grows instead of being kept.
+// Only the first maxNumberTextLength characters count.
+struct NumberText {
+  std::size_t length = 0;
+  std::int64_t magnitude = 0;  // stops growing once above INT32_MAX
+  bool negative = false;
+  bool malformed = false;  // a "-" after the first position
+  void append(unsigned char c) {
+    if (length == maxNumberTextLength) return;
+    if (c == '-') {
+      if (length == 0)
+        negative = true;
+      else
+        malformed = true;
+    } else if (magnitude <= INT32_MAX) {
+      magnitude = magnitude * 10 + (c - '0');
+    }
+    ++length;
+  }
+  std::int32_t value() const {
+    bool hasDigits = length > (negative ? 1u : 0u);
+    if (malformed || !hasDigits || magnitude > INT32_MAX) return 0;
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  }
 };
 
 // Second letter of a mnemonic after P, C, S, X or Y; NoCommand stands for "not listed".
@@ -93,7 +119,7 @@ void readNumbers(HpglReader& reader) {
     first.append(reader.lookahead);
     fetch(reader);
   }
-  reader.firstNumber = numberFromText(first.view());
+  reader.firstNumber = first.value();
   if (reader.lookahead != ',' && reader.lookahead != ' ') return;
   NumberText second;
   for (;;) {
@@ -101,7 +127,7 @@ void readNumbers(HpglReader& reader) {
     if (!startsNumber(reader.lookahead)) break;
     second.append(reader.lookahead);
   }
-  reader.secondNumber = numberFromText(second.view());
+  reader.secondNumber = second.value();
 }
 
 }  // namespace
@@ -125,18 +151,12 @@ HpglCommand nextCommand(HpglReader& reader) {
 }
 
 std::int32_t numberFromText(std::string_view text) {
-  std::size_t position = 0;
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) position = 1;
-  if (position == text.size()) return 0;
-  std::int64_t value = 0;
-  for (; position < text.size(); ++position) {
-    char c = text[position];
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-    if (value > INT32_MAX) return 0;
+  NumberText number;
+  for (char c : text) {
+    if (!startsNumber(static_cast<unsigned char>(c))) return 0;
+    number.append(static_cast<unsigned char>(c));
   }
-  return static_cast<std::int32_t>(negative ? -value : value);
+  return number.value();
 }
 
 }  // namespace converter
