@@ -137,7 +137,9 @@ Snapshot HeadlessBackend::takeSnapshot(const Machine& m, std::string_view name) 
 
 // ---- result transport from the child ----------------------------------------------------------
 
-void putBytes(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+void putBytes(std::string& out, const void* p, std::size_t n) {
+  if (n) out.append(static_cast<const char*>(p), n);
+}
 template <typename T>
 void put(std::string& out, const T& v) { putBytes(out, &v, sizeof v); }
 void putString(std::string& out, const std::string& s) {
@@ -158,6 +160,7 @@ struct Reader {
   std::size_t pos = 0;
   bool ok = true;
   void bytes(void* p, std::size_t n) {
+    if (n == 0) return;
     if (pos + n > in.size()) { ok = false; return; }
     std::memcpy(p, in.data() + pos, n);
     pos += n;
