@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "game/rules/board_display.h"
 #include "game/rules/game_state.h"
+#include "game/rules/keyboard.h"
 #include "game/rules/sound_effects.h"
 
 namespace game {
@@ -13,10 +14,6 @@ struct Offset { int dcol, drow; };
 constexpr Offset burstOrder[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 
 bool isPlayable(int col, int row) { return col >= 1 && col <= boardSize && row >= 1 && row <= boardSize; }
-
-void discardWaitingKeys() {
-  while (console::keyPressed()) console::readKey();
-}
 
 void burstCell(int col, int row) {
   GameState& s = gameState;

@@ -2,6 +2,7 @@
 #include "game/rules/board.h"
 #include "game/rules/game_services.h"
 #include "game/rules/game_state.h"
+#include "game/rules/keyboard.h"
 #include "game/rules/mouse.h"
 #include "game/rules/turn_cycle.h"
 
@@ -15,10 +16,6 @@ constexpr int refusalTone_hz = 20, refusalShown_ms = 500;
 int secondsOfDay() {
   const console::TimeOfDay t = console::timeOfDay();
   return t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-void discardWaitingKeys() {
-  while (console::keyPressed()) console::readKey();
 }
 
 std::uint8_t upperCase(std::uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
@@ -42,7 +39,8 @@ BoardCell readKeyboardMove() {
   return {static_cast<std::uint8_t>(letter - 'A' + 1), static_cast<std::uint8_t>(digit - '1' + 1)};
 }
 
-bool mouseButtonHeld() { return mouseLeftDown() || mouseRightDown(); }
+// One read for both buttons: either selects, and a short click shows to one read only.
+bool mouseButtonHeld() { return (mouseRead().buttons & 3) != 0; }
 
 void echoMove(BoardCell cell) {
   console::writeChar(static_cast<char>(cell.col + 64));
@@ -67,8 +65,8 @@ BoardCell waitForPersonMove() {
   mouseShowCursor();
   BoardCell cell;
   while (cell.col == 0) {
-    // Once the keyboard has ended for good, the next read answers Escape and ends the program.
-    if (console::keyPressed() || console::inputEnded()) {
+    // Once the keyboard has ended for good, keyPressed stays true and the read answers Escape.
+    if (console::keyPressed()) {
       mouseHideCursor();
       cell = readKeyboardMove();
     }
