@@ -23,8 +23,9 @@ namespace {
 
 constexpr std::size_t queueCapacity = 1 << 16;
 constexpr int deviceBlock_samples = 480;            // 10 ms; the disk driver paces in whole milliseconds
-constexpr std::int64_t farOff_us = 250'000;         // beyond this behind, skip ahead at once
+constexpr std::int64_t farOff_us = 500'000;         // beyond this behind, skip ahead even through a tone
 constexpr std::int64_t driftTolerance_us = 5'000;
+constexpr std::uint64_t keptSilence_us = 200'000;   // longer than any pause inside a sound effect
 constexpr std::int64_t futureMargin_us = 5'000;     // never render closer than this to the machine's now
 constexpr std::int64_t driftStepsPerBlock = 50;     // drift is worked off at 2 % of the blocks' time
 
@@ -100,12 +101,18 @@ void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   std::int64_t machineNow_us = static_cast<std::int64_t>(monotonic_us()) - a.clockOffset_us.load();
   std::int64_t target_us = std::max<std::int64_t>(machineNow_us - static_cast<std::int64_t>(speakerAudioLatency_us), 0);
   if (!a.rendering) {
-    a.renderer = makeSpeakerRenderer(static_cast<std::uint64_t>(target_us));
+    // A device that took a while to open still plays the first tone from its beginning.
+    std::int64_t start_us = target_us;
+    if (!a.pending.empty()) start_us = std::clamp(static_cast<std::int64_t>(a.pending.front().time_us), target_us - farOff_us, target_us);
+    a.renderer = makeSpeakerRenderer(static_cast<std::uint64_t>(std::max<std::int64_t>(start_us, 0)));
     a.rendering = true;
   }
   std::int64_t position_us = static_cast<std::int64_t>(renderPosition_us(a.renderer));
   std::int64_t block_us = static_cast<std::int64_t>(count) * 1'000'000 / speakerSampleRate_hz;
-  std::int64_t move_us = pacingCorrection_us(a.pacing, target_us - position_us, block_us);
+  // Pauses of the program's own are heard whole; only a longer silence gives up time.
+  bool silentAhead = silence_us(a.renderer) >= keptSilence_us &&
+                     (a.pending.empty() || static_cast<std::int64_t>(a.pending.front().time_us) >= target_us);
+  std::int64_t move_us = pacingCorrection_us(a.pacing, target_us - position_us, block_us, silentAhead);
   if (move_us != 0) moveRenderPosition(a.renderer, static_cast<std::uint64_t>(std::max<std::int64_t>(position_us + move_us, 0)));
 
   a.block.resize(count);
@@ -200,9 +207,10 @@ void playSpeakerChange(const SpeakerChange& change) {
   enqueue(*a, change);
 }
 
-std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us) {
+std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us, bool silentAhead) {
   std::int64_t nearestToNow_us = static_cast<std::int64_t>(speakerAudioLatency_us) - block_us - futureMargin_us;
-  if (lag_us > farOff_us || lag_us < -nearestToNow_us) {
+  bool skipSilence = silentAhead && std::abs(lag_us) > driftTolerance_us;
+  if (skipSilence || lag_us > farOff_us || lag_us < -nearestToNow_us) {
     pacing.smoothedLag_us = 0;
     return lag_us;
   }

@@ -15,12 +15,15 @@ constexpr std::uint64_t speakerAudioLatency_us = 40'000;
 void playSpeakerChange(const SpeakerChange& change);
 
 // Keeps the render position `speakerAudioLatency_us` behind the machine's clock although the
-// device's clock drifts, its thread runs late or in bursts, or the process was stopped.
+// device's clock drifts, its thread runs late or in bursts, it opened late, or the process was
+// stopped. Stretches of silence absorb the corrections where they can, so tones keep their length.
 struct StreamPacing {
   double smoothedLag_us = 0;
 };
 // lag_us: where the render position should be minus where it is, before a block of block_us.
-// Returns how far to move the render position: small steps for drift, a jump when far off.
-std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us);
+// silentAhead: the speaker has been off a good while and stays off up to where the position
+// should be, so moving there skips nothing audible.
+// Returns how far to move the render position.
+std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us, bool silentAhead);
 
 }  // namespace console

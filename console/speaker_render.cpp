@@ -105,6 +105,7 @@ void runEdgesBefore(SpeakerRenderer& r, std::uint64_t tick) {
 
 void applyChange(SpeakerRenderer& r, std::uint64_t tick, std::uint32_t frequency_hz) {
   if (frequency_hz == 0) {
+    if (r.sounding) r.silentSinceTick = tick;
     r.sounding = false;
     stepTo(r, tick, 0);
     return;
@@ -141,10 +142,16 @@ SpeakerRenderer makeSpeakerRenderer(std::uint64_t start_us) {
   SpeakerRenderer r;
   r.originTick = tickOfTime(start_us);
   r.lastEventTick = r.originTick;
+  r.silentSinceTick = r.originTick;
   return r;
 }
 
 std::uint64_t renderPosition_us(const SpeakerRenderer& r) { return timeOfTick(currentTick(r)); }
+
+std::uint64_t silence_us(const SpeakerRenderer& r) {
+  std::uint64_t now = currentTick(r);
+  return r.sounding || now < r.silentSinceTick ? 0 : timeOfTick(now - r.silentSinceTick);
+}
 
 std::size_t renderSpeaker(SpeakerRenderer& r, std::span<const SpeakerChange> changes, std::span<float> out) {
   std::size_t taken = 0;
@@ -170,6 +177,8 @@ void moveRenderPosition(SpeakerRenderer& r, std::uint64_t time_us) {
   std::uint64_t to = tickOfTime(time_us);
   // The running half-period keeps what is left of it.
   if (r.sounding) r.nextEdgeTick = (r.nextEdgeTick > from ? r.nextEdgeTick - from : 0) + to;
+  std::uint64_t silentFor = from > r.silentSinceTick ? from - r.silentSinceTick : 0;
+  r.silentSinceTick = to > silentFor ? to - silentFor : 0;
   r.originTick = to;
   r.samplesSinceOrigin = 0;
   r.lastEventTick = to;

@@ -34,6 +34,7 @@ struct SpeakerRenderer {
   std::uint32_t divisorInUse = 0;
   std::uint32_t divisorWritten = 0;  // loaded at the next edge
   std::uint64_t nextEdgeTick = 0;
+  std::uint64_t silentSinceTick = 0;
   // Band-limited steps not yet summed, from the next sample on.
   double level = 0;  // where the steps placed so far settle
   std::array<double, speakerRenderBlock + speakerStepTaps + 1> pendingSteps{};
@@ -46,6 +47,9 @@ SpeakerRenderer makeSpeakerRenderer(std::uint64_t start_us);
 
 // The timeline moment of the next sample.
 std::uint64_t renderPosition_us(const SpeakerRenderer& renderer);
+
+// How long the speaker has been off at the render position; 0 while it sounds.
+std::uint64_t silence_us(const SpeakerRenderer& renderer);
 
 // Renders out.size() samples from the render position on. `changes` are the next changes in
 // timeline order; those that fall before the end of these samples are taken (any before the

@@ -120,6 +120,21 @@ TEST(SpeakerRender, TimelineThatSkipsTimeKeepsTheWaveWhole) {
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.0005, 3e-5) << i;
 }
 
+TEST(SpeakerRender, SilenceIsMeasuredAcrossMoves) {
+  auto renderer = console::makeSpeakerRenderer(0);
+  std::vector<SpeakerChange> timeline{{0, 1000}, {100'000, 0}};
+  std::vector<float> samples(sampleAt(0.05));
+  std::span<const SpeakerChange> ahead(timeline);
+  ahead = ahead.subspan(console::renderSpeaker(renderer, ahead, samples));
+  EXPECT_EQ(console::silence_us(renderer), 0u);
+  ahead = ahead.subspan(console::renderSpeaker(renderer, ahead, samples));
+  ahead = ahead.subspan(console::renderSpeaker(renderer, ahead, samples));
+  EXPECT_TRUE(ahead.empty());
+  EXPECT_NEAR(static_cast<double>(console::silence_us(renderer)), 50'000, 50);
+  console::moveRenderPosition(renderer, 900'000);
+  EXPECT_NEAR(static_cast<double>(console::silence_us(renderer)), 50'000, 50);
+}
+
 TEST_F(RecordedSpeaker, ToneOf18HzOrLessLeavesThePreviousToneSounding) {
   console::sound(1000);
   console::sound(18);
@@ -180,7 +195,8 @@ struct DeviceRun {
   int lastMoveBlock = -1;
 };
 
-DeviceRun runDevice(double deviceSpeed, int blocks, std::int64_t (*extraPause_us)(int block)) {
+DeviceRun runDevice(double deviceSpeed, int blocks, std::int64_t (*extraPause_us)(int block),
+                    bool (*silent)(int block) = [](int) { return false; }) {
   constexpr std::int64_t block_us = 10'000;
   console::StreamPacing pacing;
   DeviceRun run;
@@ -189,7 +205,7 @@ DeviceRun runDevice(double deviceSpeed, int blocks, std::int64_t (*extraPause_us
   for (int b = 0; b < blocks; ++b) {
     machineNow_us += block_us / deviceSpeed + static_cast<double>(extraPause_us(b));
     std::int64_t lag_us = static_cast<std::int64_t>(machineNow_us) - console::speakerAudioLatency_us - position_us;
-    std::int64_t move_us = console::pacingCorrection_us(pacing, lag_us, block_us);
+    std::int64_t move_us = console::pacingCorrection_us(pacing, lag_us, block_us, silent(b));
     if (move_us != 0) run.lastMoveBlock = b;
     if (std::abs(move_us) > block_us / 10) ++run.jumps;
     else run.largestMove_us = std::max(run.largestMove_us, std::abs(move_us));
@@ -220,6 +236,16 @@ TEST(SpeakerAudioPacing, StoppedProcessCatchesUpAtOnce) {
   DeviceRun run = runDevice(1.0, 1000, [](int b) -> std::int64_t { return b == 500 ? 3'000'000 : 0; });
   EXPECT_EQ(run.jumps, 1);
   EXPECT_LT(run.largestLag_us, 12'000);
+}
+
+TEST(SpeakerAudioPacing, LagBehindATonePlaysItWholeAndTheNextSilenceCatchesUp) {
+  // 150 ms behind (a device that opened late) during a tone of 40 blocks, then silence.
+  // The silence gives the time up once it has lasted a while (20 blocks).
+  DeviceRun run = runDevice(
+      1.0, 200, [](int b) -> std::int64_t { return b == 0 ? 150'000 : 0; }, [](int b) { return b >= 60; });
+  EXPECT_EQ(run.jumps, 1);
+  EXPECT_LE(run.largestMove_us, 200);
+  EXPECT_EQ(run.lastMoveBlock, 60);
 }
 
 }  // namespace
