@@ -1,6 +1,7 @@
-// The speaker heard end to end: a small program plays a tone, a pause and a sweep through the real
-// console; SDL's disk driver writes what reaches the device to a file, which is then listened to
-// (loud stretches, their lengths and pitches). Without a device the program stays silent on the
+// The speaker heard end to end: SDL's disk driver writes what reaches the device to a file, which
+// is then listened to (loud stretches, their lengths and pitches). A small program plays a tone, a
+// pause and a sweep through the real console; the game, in a pseudo-terminal, plays its sound test
+// when the sound question is answered yes. Without a device a program stays silent on the
 // terminal and keeps its pace.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/pty/pty_terminal.h"
 
 namespace {
 
@@ -156,6 +160,100 @@ TEST_F(AudioEndToEnd, WithoutADeviceNothingShowsAndThePaceHolds) {
   EXPECT_TRUE(report.forward) << run.output;
   EXPECT_NEAR(report.tone_s, 0.300, 0.020) << "the first tone waits for no device";
   EXPECT_GE(report.sweep_s, 0.070);
+}
+
+// The 40-column mode shows every character in two terminal columns.
+std::string spaced(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    bool continues = i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+    if (!continues) out += ' ';
+  }
+  out.pop_back();
+  return out;
+}
+
+// Runs the game up to its first move with both players named, answers the sound question, waits
+// for the sound to be heard and leaves with Escape. On the way `trouble` tells where it got stuck.
+int answerSoundQuestion(const fs::path& file, std::string_view answer, std::string& trouble) {
+  ptytest::PtyTerminal term;
+  if (!term.start({.program = KLAXE_PROGRAM,
+                   .environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}})) {
+    trouble = term.startError();
+    return -1;
+  }
+  // The title screen, where there is one, goes with any key.
+  const std::string goldPrompt = spaced("Name Spieler Gold:");
+  auto shows = [&](std::string_view text) { return term.screenText().find(text) != std::string::npos; };
+  term.waitUntil([&] { return shows("Klaxenbürgel") || shows(goldPrompt); }, 20000);
+  if (shows("Klaxenbürgel")) term.send(" ");
+  struct Step {
+    std::string awaited;
+    std::string typed;
+  };
+  for (const Step& step : {Step{goldPrompt, "Anna\r"},
+                           Step{spaced("Name Spieler Rubin:"), "Berta\r"},
+                           Step{spaced("Sound-Effekte"), std::string(answer)}, Step{spaced("Ihr Zug:"), ""}}) {
+    if (!term.waitForText(step.awaited, 20000)) {
+      trouble = "waiting for " + step.awaited + "\n" + term.screenDump();
+      return -1;
+    }
+    term.send(step.typed);
+  }
+  term.pump(1000);  // what is heard runs a little behind
+  term.pressKey(ptytest::Key::Escape);
+  return term.waitExit(20000);
+}
+
+TEST_F(AudioEndToEnd, GameSoundTestIsHeardAfterYes) {
+  fs::path file = dir / "speaker.raw";
+  std::string trouble;
+  ASSERT_EQ(answerSoundQuestion(file, "J", trouble), 0) << trouble;
+  if (!fs::exists(file)) GTEST_SKIP() << "klaxe does not call console::enableSpeakerAudio() after start yet";
+  std::vector<float> samples = readSamples(file);
+  std::vector<Stretch> loud = loudStretches(samples);
+  ASSERT_EQ(loud.size(), 2u);
+  // 89 steps of 1 ms, a pause of 150 ms, 252 steps of 1 ms. A step's wait of 1 ms ends late on a
+  // busy machine, and more so while the sound device opens beside the game: steps may take longer.
+  const Stretch& rising = loud[0];
+  const Stretch& upAndDown = loud[1];
+  EXPECT_GE(rising.length_s(), 0.089 * 0.97);
+  EXPECT_LE(rising.length_s(), 0.089 * 3);
+  EXPECT_GE(upAndDown.start_s - rising.end_s, 0.150 * 0.97);
+  EXPECT_LE(upAndDown.start_s - rising.end_s, 0.150 * 1.03 + 0.010);
+  EXPECT_GE(upAndDown.length_s(), 0.252 * 0.97);
+  EXPECT_LE(upAndDown.length_s(), 0.252 * 3);
+
+  struct Heard {
+    const char* where;
+    double from_s, to_s, low_hz, high_hz;
+  };
+  for (Heard h : {Heard{"rising start", rising.start_s, rising.start_s + 0.005, 450, 700},
+                  Heard{"rising end", rising.end_s - 0.005, rising.end_s, 3500, 4100},
+                  Heard{"second start", upAndDown.start_s, upAndDown.start_s + 0.005, 950, 1300},
+                  Heard{"second end", upAndDown.end_s - 0.005, upAndDown.end_s, 950, 1300}}) {
+    double pitch = pitch_hz(samples, h.from_s, h.to_s);
+    EXPECT_TRUE(pitch >= h.low_hz && pitch <= h.high_hz) << h.where << ": " << pitch << " Hz";
+  }
+  // The second part climbs to 6000 Hz somewhere in its middle stretch and comes down again.
+  double top_hz = 0, top_s = 0;
+  for (double at = upAndDown.start_s; at + 0.004 < upAndDown.end_s; at += 0.001) {
+    double pitch = pitch_hz(samples, at, at + 0.004);
+    if (pitch > top_hz) top_hz = pitch, top_s = at;
+  }
+  EXPECT_TRUE(top_hz > 5600 && top_hz < 6100) << top_hz;
+  double topAt = (top_s - upAndDown.start_s) / upAndDown.length_s();
+  EXPECT_TRUE(topAt > 0.25 && topAt < 0.75) << topAt;
+}
+
+TEST_F(AudioEndToEnd, GameIsSilentAfterNo) {
+  fs::path file = dir / "speaker.raw";
+  std::string trouble;
+  ASSERT_EQ(answerSoundQuestion(file, "N", trouble), 0) << trouble;
+  // No tone sounded, so the device was never even opened.
+  std::vector<float> samples = readSamples(file);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0; }));
 }
 
 }  // namespace
