@@ -94,26 +94,34 @@ void takeQueuedChanges(SpeakerAudio& a) {
   }
 }
 
+// The first block starts where the first tone was set, so a device that took a while to open
+// still plays it from its beginning.
+void startRendering(SpeakerAudio& a, std::int64_t target_us) {
+  std::int64_t start_us = target_us;
+  if (!a.pending.empty())
+    start_us = std::clamp(static_cast<std::int64_t>(a.pending.front().time_us), target_us - farOff_us, target_us);
+  a.renderer = makeSpeakerRenderer(static_cast<std::uint64_t>(std::max<std::int64_t>(start_us, 0)));
+  a.rendering = true;
+}
+
+void keepPace(SpeakerAudio& a, std::int64_t target_us, std::int64_t block_us) {
+  std::int64_t position_us = static_cast<std::int64_t>(renderPosition_us(a.renderer));
+  // Pauses of the program's own are heard whole; only a longer silence gives up time.
+  bool silentAhead = silence_us(a.renderer) >= keptSilence_us &&
+                     (a.pending.empty() || static_cast<std::int64_t>(a.pending.front().time_us) >= target_us);
+  std::int64_t move_us = pacingCorrection_us(a.pacing, target_us - position_us, block_us, silentAhead);
+  if (move_us != 0)
+    moveRenderPosition(a.renderer, static_cast<std::uint64_t>(std::max<std::int64_t>(position_us + move_us, 0)));
+}
+
 void fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   SpeakerAudio& a = *static_cast<SpeakerAudio*>(userdata);
   std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
   takeQueuedChanges(a);
   std::int64_t machineNow_us = static_cast<std::int64_t>(monotonic_us()) - a.clockOffset_us.load();
   std::int64_t target_us = std::max<std::int64_t>(machineNow_us - static_cast<std::int64_t>(speakerAudioLatency_us), 0);
-  if (!a.rendering) {
-    // A device that took a while to open still plays the first tone from its beginning.
-    std::int64_t start_us = target_us;
-    if (!a.pending.empty()) start_us = std::clamp(static_cast<std::int64_t>(a.pending.front().time_us), target_us - farOff_us, target_us);
-    a.renderer = makeSpeakerRenderer(static_cast<std::uint64_t>(std::max<std::int64_t>(start_us, 0)));
-    a.rendering = true;
-  }
-  std::int64_t position_us = static_cast<std::int64_t>(renderPosition_us(a.renderer));
-  std::int64_t block_us = static_cast<std::int64_t>(count) * 1'000'000 / speakerSampleRate_hz;
-  // Pauses of the program's own are heard whole; only a longer silence gives up time.
-  bool silentAhead = silence_us(a.renderer) >= keptSilence_us &&
-                     (a.pending.empty() || static_cast<std::int64_t>(a.pending.front().time_us) >= target_us);
-  std::int64_t move_us = pacingCorrection_us(a.pacing, target_us - position_us, block_us, silentAhead);
-  if (move_us != 0) moveRenderPosition(a.renderer, static_cast<std::uint64_t>(std::max<std::int64_t>(position_us + move_us, 0)));
+  if (!a.rendering) startRendering(a, target_us);
+  keepPace(a, target_us, static_cast<std::int64_t>(count) * 1'000'000 / speakerSampleRate_hz);
 
   a.block.resize(count);
   std::size_t taken = renderSpeaker(a.renderer, a.pending, a.block);
