@@ -44,7 +44,7 @@ void showAdvertPage() {
   restoreStartScreen();
   console::randomize();
   const int pageNumber = console::random(advertPageCount) + 1;
-  for (std::string_view line : advertPages()[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(line);
+  for (std::string_view line : advertPages[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(line);
   console::writeLine();
   console::writeLine(advertInformationLine);
   console::writeLine();

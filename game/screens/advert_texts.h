@@ -2,8 +2,8 @@
 // to get them, and our postal address (also shown on the title).
 #pragma once
 #include <array>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace game {
 
@@ -11,7 +11,7 @@ constexpr int advertPageCount = 11;
 
 // Each page: a heading with the program's name, an empty line, then paragraphs; at most 17 lines
 // of at most 79 characters, CP437.
-const std::array<std::vector<std::string_view>, advertPageCount>& advertPages();
+extern const std::array<std::span<const std::string_view>, advertPageCount> advertPages;
 
 extern const std::string_view advertInformationLine;
 

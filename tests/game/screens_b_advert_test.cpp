@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Advert, AdvertTwoMinuteRule, ::testing::ValuesIn(runCas
 
 int shownPage(const console::headless::Snapshot& s) {
   for (int k = 0; k < advertPageCount; ++k)
-    if (rowText(s, 1).starts_with(advertPages()[static_cast<std::size_t>(k)][0])) return k + 1;
+    if (rowText(s, 1).starts_with(advertPages[static_cast<std::size_t>(k)][0])) return k + 1;
   return 0;
 }
 
@@ -92,7 +92,7 @@ TEST_F(AdvertPage, PageInTheStartModeWaitsForAKeyPressedWhileItIsShown) {
   EXPECT_EQ(s.mode, console::mode80x25);
   const int page = shownPage(s);
   ASSERT_NE(page, 0);
-  const std::vector<std::string_view>& lines = advertPages()[static_cast<std::size_t>(page - 1)];
+  const std::span<const std::string_view> lines = advertPages[static_cast<std::size_t>(page - 1)];
   const auto padded = [](std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); };
   int row = 1;
   for (std::string_view line : lines) EXPECT_EQ(rowText(s, row++), padded(line));
@@ -126,7 +126,7 @@ TEST_F(AdvertPage, EachPageComesUpAboutEquallyOften) {
 TEST(AdvertTexts, EveryPageHasTheSameShape) {
   for (int page = 1; page <= advertPageCount; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
-    const std::vector<std::string_view>& lines = advertPages()[static_cast<std::size_t>(page - 1)];
+    const std::span<const std::string_view> lines = advertPages[static_cast<std::size_t>(page - 1)];
     ASSERT_GE(lines.size(), 3u);
     EXPECT_LE(lines.size(), 17u);
     EXPECT_EQ(lines[0].find_first_not_of(' '), 1u);
