@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,8 @@ const RatingCase ratingCases[] = {
     {"NearlyFullCountsEmptyCornersAndOwnCellsRule4",
      {". g2 g1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B1", 0},
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
 class RatingTest : public testing::GameFixture, public ::testing::WithParamInterface<RatingCase> {};
 

@@ -1,6 +1,7 @@
 // The rules as whole turns: placement, chain reaction, tallies, bonus and the end of a game.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ const TurnsCase turnsCases[] = {
      {". r1 r1 . . .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". . . . . g1"},
      49, 2, 0, 0},
 };
+
+void PrintTo(const TurnsCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnsTest : public testing::GameFixture, public ::testing::WithParamInterface<TurnsCase> {};
 
@@ -227,7 +230,7 @@ TEST_F(RulesTest, InvariantsHoldOverManySeededGames) {
     for (int col = 1; col <= boardSize; ++col)
       for (int row = 1; row <= boardSize; ++row) console::writeCell(cellScreenColumn(col), cellScreenRow(row), {' ', 7});
     recountPieces();
-    gameState.soundEffects = seed % 10 == 0;
+    gameState.soundEffects = seed % 50 == 0;  // the sweeps are slow to record
     gameState.currentPlayer = static_cast<std::uint8_t>(console::random(2) + 1);
     const bool goldIsComputer = seed % 3 == 0, rubinIsComputer = seed % 4 == 0;
     bool over = false;
