@@ -45,6 +45,7 @@ struct HeadlessBackend final : Backend {
 
   void pumpInput(Machine& m, bool wait) override {
     runSteps(m);
+    if (nextStep >= script.steps.size() && options.endInputWhenScriptDone) m.inputEnded = true;
     while (wait && m.keys.codes.empty() && !m.inputEnded) {
       if (nextStep >= script.steps.size()) {
         if (options.endInputWhenScriptDone) { m.inputEnded = true; break; }
