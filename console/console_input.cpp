@@ -44,6 +44,7 @@ static bool waitForKeyCode(Machine& m, std::uint8_t& code) {
       return true;
     }
     if (m.inputEnded) return false;
+    ++m.waits;
     m.backend->present(m, true);
     m.backend->pumpInput(m, true);
   }
@@ -103,7 +104,7 @@ MouseStatus mouseRead() {
   if (!m.mouse.present) return MouseStatus{};
   handlePendingSignals();
   m.backend->pumpInput(m, false);
-  return MouseStatus{mouseButtonsForRead(m.mouse), m.mouse.x, m.mouse.y};
+  return MouseStatus{mouseButtonsForRead(m.mouse, m.waits), m.mouse.x, m.mouse.y};
 }
 
 }  // namespace console

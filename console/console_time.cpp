@@ -23,6 +23,7 @@ void delay(int delay_ms) {
   Machine& m = machine();
   handlePendingSignals();
   std::uint64_t until = m.backend->now_us() + static_cast<std::uint64_t>(delay_ms > 0 ? delay_ms : 0) * 1000;
+  ++m.waits;
   m.backend->present(m, false);
   m.backend->sleepUntil(m, until);
 }
@@ -40,6 +41,7 @@ void waitVerticalRetrace() {
     return;
   }
   m.retraceFrame = frame + 1;
+  ++m.waits;
   m.backend->present(m, false);
   m.backend->sleepUntil(m, frameStart_us(frame + 1));
 }

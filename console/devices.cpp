@@ -14,6 +14,7 @@ void pushExtendedKey(KeyQueue& q, std::uint8_t scanCode) {
 void mousePress(MouseDriver& m, int mask) {
   m.buttonsHeld |= mask;
   m.buttonsSinceRead |= mask;
+  m.latchShownInPass = ~0ull;  // a new press is shown to the next pass afresh
 }
 
 void mouseRelease(MouseDriver& m, int mask) { m.buttonsHeld &= ~mask; }
@@ -25,10 +26,11 @@ void mouseMoveToCell(MouseDriver& m, int mode, int column, int row) {
   m.y = (row - 1) * mouseUnitsPerRow;
 }
 
-int mouseButtonsForRead(MouseDriver& m) {
-  int buttons = m.buttonsHeld | m.buttonsSinceRead;
-  m.buttonsSinceRead = 0;
-  return buttons;
+int mouseButtonsForRead(MouseDriver& m, std::uint64_t pass) {
+  if (m.buttonsSinceRead && m.latchShownInPass != ~0ull && m.latchShownInPass != pass) m.buttonsSinceRead = 0;
+  if (m.buttonsSinceRead && m.latchShownInPass == ~0ull) m.latchShownInPass = pass;
+  if (!m.buttonsSinceRead) m.latchShownInPass = ~0ull;
+  return m.buttonsHeld | m.buttonsSinceRead;
 }
 
 void recordSpeakerChange(Speaker& s, std::uint64_t time_us, std::uint32_t frequency_hz) {

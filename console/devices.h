@@ -14,18 +14,21 @@ void pushKey(KeyQueue& queue, std::uint8_t code);
 void pushExtendedKey(KeyQueue& queue, std::uint8_t scanCode);
 
 // INT 33h-style mouse driver state. A press released before the program's next read still shows
-// as held to that one read, so no click is lost.
+// as held to the reads of that one pass (until the program waits again), so no click is lost,
+// even when a pass looks at each button with a read of its own.
 struct MouseDriver {
   bool present = false;
   bool pointerVisible = false;
   int buttonsHeld = 0;
   int buttonsSinceRead = 0;  // pressed at some moment since the last read
+  std::uint64_t latchShownInPass = ~0ull;  // the pass in which the latched presses were first read
   int x = 0, y = 0;          // driver units
 };
 void mousePress(MouseDriver& mouse, int buttonMask);
 void mouseRelease(MouseDriver& mouse, int buttonMask);
 void mouseMoveToCell(MouseDriver& mouse, int mode, int column, int row);  // 1-based text cell
-int mouseButtonsForRead(MouseDriver& mouse);  // held or pressed since the last read; clears the latch
+// Held, or pressed since the pass before; `pass` counts the program's waits.
+int mouseButtonsForRead(MouseDriver& mouse, std::uint64_t pass);
 int mouseUnitsPerColumn(int mode);
 constexpr int mouseUnitsPerRow = 8;
 

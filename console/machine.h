@@ -58,6 +58,7 @@ struct Machine {
   // pass runs one pass per frame, and waits in a row cost one frame.
   bool retraceReached = false;
   std::uint64_t retraceFrame = ~0ull;  // the frame whose retrace the program saw last
+  std::uint64_t waits = 0;  // how often the program waited: the passes of its loops
 };
 
 // The process-wide machine; a headless backend with a virtual clock until start() picks another.

@@ -90,10 +90,12 @@ TEST(Mouse, DriverCoordinatesFollowTheModeAndClicksAreNotLost) {
   setMode(mode80x25);
   ASSERT_TRUE(mouseReset());
   MouseStatus m = mouseRead();
-  EXPECT_EQ(m.buttons, 1);  // pressed and released before this read: still seen once
+  EXPECT_EQ(m.buttons, 1);  // pressed and released before this read: still seen in this pass
   EXPECT_EQ(m.x, 16);
   EXPECT_EQ(m.y, 8);
-  EXPECT_EQ(mouseRead().buttons, 0);
+  EXPECT_EQ(mouseRead().buttons, 1);  // a second read of the same pass, say for the other button
+  delay(20);
+  EXPECT_EQ(mouseRead().buttons, 0);  // the next pass no longer sees it
   setMode(mode40x25);
   write("go"_cp);
   keyPressed();
