@@ -11,6 +11,7 @@ namespace game {
 namespace {
 
 constexpr std::uint8_t noAnswer = 0;
+constexpr int heldButtonPoll_ms = 10;
 
 std::uint8_t upperCase(std::uint8_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
@@ -21,8 +22,8 @@ std::uint8_t answerFromMouse(std::uint8_t answer) {
     const int buttons = mouseRead().buttons;
     if ((buttons & 3) == 0) return answer;
     answer = (buttons & 1) ? 'J' : 'N';
-    // Waiting for the release neither counts nor drifts; the retrace keeps it from spinning.
-    console::waitVerticalRetrace();
+    // Waiting for the release neither counts nor drifts; a short pause keeps it from spinning.
+    console::delay(heldButtonPoll_ms);
   }
 }
 
