@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/pty/pty_terminal.h"
 
 using ptytest::PtyTerminal;
@@ -11,6 +15,14 @@ namespace {
 
 bool startProbe(PtyTerminal& term, const char* what, const char* ready = "bereit") {
   return term.start({.program = CONSOLE_PROBE_PATH, .args = {what}}) && term.waitForText(ready, 10000);
+}
+
+// Whether the kernel shows the process as stopped.
+bool processStopped(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
 
 bool alternateScreenOn(const PtyTerminal& term) {
@@ -71,7 +83,7 @@ TEST(TerminalBackend, SuspendGivesTheTerminalBackAndResumeRedraws) {
   ASSERT_TRUE(startProbe(term, "wait")) << term.screenDump();
   term.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(alternateScreenOn(term));
-  ASSERT_TRUE(term.waitUntil([&] { return !alternateScreenOn(term); }, 10000));
+  ASSERT_TRUE(term.waitUntil([&] { return !alternateScreenOn(term) && processStopped(term.pid()); }, 10000));
   EXPECT_TRUE(term.cursorVisible());
   kill(term.pid(), SIGCONT);
   ASSERT_TRUE(term.waitUntil([&] { return alternateScreenOn(term) && term.row(1) == "bereit ÄÖÜ"; }, 10000))
