@@ -8,6 +8,7 @@
 #include "console/headless.h"
 #include "game/rules/game_services.h"
 #include "game/screens/palette.h"
+#include "screens_test_support.h"
 
 namespace game {
 namespace {
@@ -31,6 +32,7 @@ std::uint32_t seedWhereDrawsHit(int value, bool hit) {
 class DriftTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testing::failIfTheGameEndsThisProcess();
     console::headless::install(console::headless::Script{});
     console::setMode(console::mode40x25);
     resetDriftSteps();

@@ -159,8 +159,10 @@ TEST_F(YesNoTest, MouseButtonsAnswerWhenReleased) {
       {"BothHeldLeftWins", Script{}.press(20, 10, 3).after(50).release(3), true},
       {"ButtonSeenLastDecides", Script{}.press(20, 10, 3).after(50).release(1).after(50).release(2), false},
   };
+  Options keyboardStaysOpen;  // an ended keyboard answers Escape, which would override the click
+  keyboardStaysOpen.endInputWhenScriptDone = false;
   for (const auto& c : cases) {
-    ask(c.input);
+    ask(c.input, keyboardStaysOpen);
     gameState.mousePresent = console::mouseReset();
     EXPECT_EQ(askYesNo("Frage"), c.yes) << c.name;
   }

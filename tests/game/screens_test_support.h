@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -89,9 +91,24 @@ inline std::string screenText(int column, int row, int length) {
   return text;
 }
 
+// A test that runs game code in this process must not end it through the game's exit path:
+// ctest would count the silent exit as a pass. Child runs copy the hook, so it acts only in the
+// process that registered it.
+inline void failIfTheGameEndsThisProcess() {
+  static const pid_t testProcess = ::getpid();
+  static const bool registered = (console::addExitHook([] {
+                                    if (::getpid() != testProcess) return;
+                                    std::fputs("the game ended the test process\n", stderr);
+                                    std::_Exit(1);
+                                  }),
+                                  true);
+  (void)registered;
+}
+
 // An in-process machine with the playing screen drawn, as the game has it before the set-up of
 // the players. The script runs from there on.
 inline void startOnPlayingScreen(const Script& script, const Options& options = {}) {
+  failIfTheGameEndsThisProcess();
   console::headless::install(Script{}, options);
   gameState = GameState{};
   resetDriftSteps();
