@@ -184,9 +184,8 @@ TEST_F(YesNoTest, UnansweredQuestionSaysYesAfterTenThousandPasses) {
   EXPECT_TRUE(askYesNo("Frage"));
   const long long elapsed_ms = console::millisecondsOfDay() - before_ms;
   EXPECT_EQ(screenText(3, 22, 15), "Frage (J/N)? Ja");
-  // Each pass waits 1 ms and then for a retrace: at least 10 s, at most 10000 frames.
-  EXPECT_GE(elapsed_ms, yesNoTimeoutPasses * 1);
-  EXPECT_LE(elapsed_ms, yesNoTimeoutPasses * 1000 / 70 + 100);
+  // Each pass waits 1 ms and then for the next retrace: 10000 frames at 70 a second.
+  EXPECT_NEAR(static_cast<double>(elapsed_ms), yesNoTimeoutPasses * 1000.0 / 70, 100.0);
 }
 
 TEST_F(YesNoTest, QuestionLetsTheGlowingColourDrift) {
