@@ -75,6 +75,7 @@ struct HeadlessBackend final : Backend {
       Step& s = script.steps[nextStep];
       if (!runStep(m, s)) return;
       ++nextStep;
+      scannedRevision = ~0ull;  // the next step looks at the screen afresh
     }
   }
 
@@ -89,7 +90,7 @@ struct HeadlessBackend final : Backend {
         mousePress(m.mouse, s.buttons);
         return true;
       case Step::Kind::mouseRelease: mouseRelease(m.mouse, s.buttons); return true;
-      case Step::Kind::waitForText: return screenShows(m, s.bytes);
+      case Step::Kind::waitForText: return screenShowsCached(m, s.bytes);
       case Step::Kind::waitUntil: return clock_us >= s.time_us;
       case Step::Kind::sleep:  // turns into an absolute time when it is reached
         s.kind = Step::Kind::waitUntil;
@@ -99,6 +100,14 @@ struct HeadlessBackend final : Backend {
       case Step::Kind::endInput: m.inputEnded = true; return true;
     }
     return true;
+  }
+
+  // Looking at the screen costs a scan; it is done again only when the screen changed.
+  std::uint64_t scannedRevision = ~0ull;
+  bool screenShowsCached(const Machine& m, std::string_view text) {
+    if (m.screen.revision == scannedRevision) return false;
+    scannedRevision = m.screen.revision;
+    return screenShows(m, text);
   }
 
   static bool screenShows(const Machine& m, std::string_view text) {
@@ -329,6 +338,7 @@ void install(const Script& script, const Options& options) {
   backend.script = script;
   backend.nextStep = 0;
   backend.clock_us = 0;
+  backend.scannedRevision = ~0ull;
   backend.result = Result{};
   activeHeadless = &backend;
   Machine& m = machine();
@@ -352,6 +362,9 @@ Result runProgram(int (*programMain)(int, char**), const std::vector<std::string
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    Machine& m = machine();
+    resetScreen(m.screen, mode80x25);  // a program starts on a fresh machine, whatever the test did
+    loadTextModeDefaults(m.vga);
     install(script, options);
     activeHeadless->resultFd = fds[1];
     std::vector<std::string> storage = args;

@@ -74,6 +74,7 @@ void restoreAndExit() {
 
 int klaxeMain(int argc, char** argv) {
   console::start(argc, argv, console::Presentation::fullScreen);
+  console::enableSpeakerAudio();
   startRun();
   prepareFirstGame();
   GameState& s = gameState;

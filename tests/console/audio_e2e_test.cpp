@@ -210,7 +210,7 @@ TEST_F(AudioEndToEnd, GameSoundTestIsHeardAfterYes) {
   fs::path file = dir / "speaker.raw";
   std::string trouble;
   ASSERT_EQ(answerSoundQuestion(file, "J", trouble), 0) << trouble;
-  if (!fs::exists(file)) GTEST_SKIP() << "klaxe does not call console::enableSpeakerAudio() after start yet";
+  ASSERT_TRUE(fs::exists(file)) << "the game opened no audio device";
   std::vector<float> samples = readSamples(file);
   std::vector<Stretch> loud = loudStretches(samples);
   ASSERT_EQ(loud.size(), 2u);

@@ -1,5 +1,7 @@
 #include "game_fixture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -8,9 +10,10 @@ namespace game::testing {
 namespace {
 
 bool exitAllowed = false;
+pid_t guardedProcess = 0;
 
 void failUnexpectedExit() {
-  if (exitAllowed) return;
+  if (exitAllowed || ::getpid() != guardedProcess) return;  // children of runProgram exit as they like
   std::fputs("the game ended the test process through its exit path\n", stderr);
   std::_Exit(1);
 }
@@ -18,6 +21,7 @@ void failUnexpectedExit() {
 }  // namespace
 
 void guardAgainstExit() {
+  guardedProcess = ::getpid();
   static const bool registered = (console::addExitHook(failUnexpectedExit), true);
   (void)registered;
 }

@@ -37,7 +37,14 @@ class MoveInputTest : public testing::GameFixture {
     loadBoard({". r1 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
   }
 
-  void run(const Script& input, const Options& options = {}) {
+  // A person sits at the keyboard: the input stays open once the script has run.
+  static Options personPresent() {
+    Options o;
+    o.endInputWhenScriptDone = false;
+    return o;
+  }
+
+  void run(const Script& input, const Options& options = personPresent()) {
     Script script = Script{}.waitFor(" Ihr Zug:   ");
     script.steps.insert(script.steps.end(), input.steps.begin(), input.steps.end());
     console::headless::install(script, options);
@@ -129,7 +136,7 @@ TEST_F(MoveInputTest, ButtonHeldWhileKeysAreReadReplacesTheKeyboardsCell) {
 }
 
 TEST_F(MoveInputTest, WithoutAMouseClicksAreNotRead) {
-  Options noMouse;
+  Options noMouse = personPresent();
   noMouse.mousePresent = false;
   run(Script{}.click(19, 10).after(100).keys("E2"), noMouse);
   EXPECT_EQ(cellName(readMove()), "E2");

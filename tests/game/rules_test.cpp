@@ -167,7 +167,9 @@ TEST_F(RulesTest, KeysTypedDuringTheReactionAreDiscarded) {
   loadBoard({"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"});
   gameState.currentPlayer = gold;
   placePiece(1, 1);
-  console::headless::install(console::headless::Script{}.keys("B2"));
+  console::headless::Options personPresent;
+  personPresent.endInputWhenScriptDone = false;
+  console::headless::install(console::headless::Script{}.keys("B2"), personPresent);
   runChainReaction();
   EXPECT_FALSE(console::keyPressed());
 }
