@@ -1,7 +1,6 @@
 #include "dxf_number.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "console/number_format.h"
@@ -17,23 +16,43 @@ constexpr char digitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the digits of `value` so that they end just before `end`; returns where they begin.
-char* digitsBefore(char* end, std::uint64_t value) {
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, digitPairs + 2 * (value % 100), 2);
-    value /= 100;
+std::size_t digitCount(std::uint64_t value) {
+  std::size_t count = 1;
+  while (value >= 10000) {
+    value /= 10000;
+    count += 4;
   }
-  if (value >= 10) {
-    end -= 2;
-    std::memcpy(end, digitPairs + 2 * value, 2);
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
+  if (value >= 10) ++count;
+  if (value >= 100) ++count;
+  if (value >= 1000) ++count;
+  return count;
 }
 
 }  // namespace
+
+std::size_t formatThousandths(char* out, std::uint64_t thousandths, bool negative) {
+  std::uint64_t whole = thousandths / 1000;
+  unsigned decimals = static_cast<unsigned>(thousandths % 1000);
+  std::size_t length = (negative ? 1 : 0) + digitCount(whole) + 4;
+  if (negative) out[0] = '-';
+  char* end = out + length;
+  end -= 3;
+  end[0] = static_cast<char>('0' + decimals / 100);
+  std::memcpy(end + 1, digitPairs + 2 * (decimals % 100), 2);
+  *--end = '.';
+  while (whole >= 100) {
+    end -= 2;
+    std::memcpy(end, digitPairs + 2 * (whole % 100), 2);
+    whole /= 100;
+  }
+  if (whole >= 10) {
+    end -= 2;
+    std::memcpy(end, digitPairs + 2 * whole, 2);
+  } else {
+    *--end = static_cast<char>('0' + whole);
+  }
+  return length;
+}
 
 std::size_t formatMillis(char* out, double value) {
   double scaled = std::fabs(value) * 1000.0;
@@ -43,20 +62,7 @@ std::size_t formatMillis(char* out, double value) {
   auto whole = static_cast<std::uint64_t>(scaled);
   double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) return console::formatFixed(out, value, 3);
-  std::uint64_t thousandths = whole + (fraction > 0.5 ? 1 : 0);
-
-  char text[24];
-  char* end = text + sizeof text;
-  unsigned decimals = static_cast<unsigned>(thousandths % 1000);
-  end -= 3;
-  end[0] = static_cast<char>('0' + decimals / 100);
-  std::memcpy(end + 1, digitPairs + 2 * (decimals % 100), 2);
-  *--end = '.';
-  char* begin = digitsBefore(end, thousandths / 1000);
-  if (std::signbit(value)) *--begin = '-';
-  std::size_t length = static_cast<std::size_t>(text + sizeof text - begin);
-  std::memcpy(out, begin, length);
-  return length;
+  return formatThousandths(out, whole + (fraction > 0.5 ? 1 : 0), std::signbit(value));
 }
 
 }  // namespace converter

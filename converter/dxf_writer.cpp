@@ -55,6 +55,19 @@ void writeVertex(DxfOutput& output, PlotState& plot, double x, double y) {
   ++plot.vertexCount;
 }
 
+// A vertex at the point of a number pair: the same text as writeVertex at (x / 40, y / 40),
+// written without going through the floating-point value.
+void writePairVertex(DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
+  char* begin = reserveOutput(output, vertexStart.size() + 2 * maxNumberLength + 16);
+  char* at = putText(begin, vertexStart);
+  at += formatPlotterUnits(at, x);
+  at = putText(at, secondCoordinate);
+  at += formatPlotterUnits(at, y);
+  at = putText(at, lineEnd);
+  output.used += static_cast<std::size_t>(at - begin);
+  ++plot.vertexCount;
+}
+
 void openPolyline(DxfOutput& output, PlotState& plot) {
   plot.polylineOpen = true;
   plot.vertexCount = 1;
@@ -111,7 +124,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool 
       plot.penX = drawingUnits(firstNumber);
       plot.penY = drawingUnits(secondNumber);
       if (plot.polylineOpen) {
-        writeVertex(output, plot, plot.penX, plot.penY);
+        writePairVertex(output, plot, firstNumber, secondNumber);
         includeInExtents(plot, plot.penX, plot.penY);
       }
       return;
@@ -122,7 +135,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool 
       plot.penX = drawingUnits(firstNumber);
       plot.penY = drawingUnits(secondNumber);
       includeInExtents(plot, plot.penX, plot.penY);
-      writeVertex(output, plot, plot.penX, plot.penY);
+      writePairVertex(output, plot, firstNumber, secondNumber);
       return;
     case HpglCommand::PR:
       if (!hasNumbers) return;

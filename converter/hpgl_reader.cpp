@@ -7,25 +7,19 @@ namespace {
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool startsNumber(unsigned char c) { return c == '-' || isDigit(c); }
 
-void fetchSlowly(HpglReader& reader) {
-  PlotInput& input = reader.input;
+unsigned char fetchSlowly(PlotInput& input) {
   for (;;) {
     unsigned char c = readByte(input);
-    if (c > 0x20 || atEnd(input)) {
-      reader.lookahead = c;
-      return;
-    }
+    if (c > 0x20 || atEnd(input)) return c;
   }
 }
 
-inline void fetch(HpglReader& reader) {
+// The byte fetchChar puts into `lookahead`. The lookahead travels in a local variable while a call
+// runs: a store through a character type could alias the buffer pointers and slow every byte.
+inline unsigned char fetch(PlotInput& input) {
   // A byte above 20h in the buffer ends the fetch at once: neither the end nor Ctrl-Z is near.
-  PlotInput& input = reader.input;
-  if (input.bytes != input.limit && *input.bytes > 0x20) {
-    reader.lookahead = *input.bytes++;
-    return;
-  }
-  fetchSlowly(reader);
+  if (input.bytes != input.limit && *input.bytes > 0x20) return *input.bytes++;
+  return fetchSlowly(input);
 }
 
 // The number text of one run of "-" and digits, valued as it grows instead of being kept.
@@ -37,15 +31,24 @@ struct NumberText {
   bool malformed = false;  // a "-" after the first position
   void append(unsigned char c) {
     if (length == maxNumberTextLength) return;
-    if (c == '-') {
-      if (length == 0)
-        negative = true;
-      else
-        malformed = true;
-    } else if (magnitude <= INT32_MAX) {
-      magnitude = magnitude * 10 + (c - '0');
+    if (c != '-') {
+      if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (c - '0');
+    } else if (length == 0) {
+      negative = true;
+    } else {
+      malformed = true;
     }
     ++length;
+  }
+  // The digits that follow in the buffer, consumed without the fetch checks: a digit is above 20h.
+  void appendDigitsFrom(PlotInput& input) {
+    const unsigned char* next = input.bytes;
+    while (next != input.limit && isDigit(*next) && length < maxNumberTextLength) {
+      if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*next - '0');
+      ++length;
+      ++next;
+    }
+    input.bytes = next;
   }
   std::int32_t value() const {
     bool hasDigits = length > (negative ? 1u : 0u);
@@ -80,73 +83,81 @@ HpglCommand secondLetterCommand(unsigned char first, unsigned char second) {
   return HpglCommand::NoCommand;
 }
 
-// Step 2 of a call: the mnemonic at `lookahead` (which is 41h or above).
-void decodeMnemonic(HpglReader& reader) {
-  unsigned char first = reader.lookahead;
+// Step 2 of a call: the mnemonic at `lookahead` (which is 41h or above); gives the new lookahead.
+unsigned char decodeMnemonic(HpglReader& reader, unsigned char first) {
+  PlotInput& input = reader.input;
   switch (first) {
     case 'P':
     case 'C':
     case 'S':
     case 'X':
     case 'Y': {
-      fetch(reader);
-      HpglCommand command = secondLetterCommand(first, reader.lookahead);
+      unsigned char second = fetch(input);
+      HpglCommand command = secondLetterCommand(first, second);
       if (command != HpglCommand::NoCommand) {
         reader.currentCommand = command;
         reader.mnemonicRecognised = true;
       }
-      return;
+      return second;
     }
-    case 'A':
+    case 'A': {
       // The whole instruction with its parameters, up to its terminator, counts as a pen-up.
+      unsigned char lookahead;
       do {
-        fetch(reader);
-      } while (!atEnd(reader.input) && reader.lookahead >= ',' && reader.lookahead != ';');
+        lookahead = fetch(input);
+      } while (!atEnd(input) && lookahead >= ',' && lookahead != ';');
       reader.currentCommand = HpglCommand::PU;
       reader.mnemonicRecognised = true;
-      return;
+      return lookahead;
+    }
     default:
       reader.currentCommand = HpglCommand::NoCommand;
       reader.mnemonicRecognised = true;
-      return;
+      return first;
   }
 }
 
-void readNumbers(HpglReader& reader) {
+// Step 5: one number, and a second one after "," or a final blank; gives the new lookahead.
+unsigned char readNumbers(HpglReader& reader, unsigned char lookahead) {
+  PlotInput& input = reader.input;
   reader.hasNumbers = true;
   NumberText first;
-  while (startsNumber(reader.lookahead)) {
-    first.append(reader.lookahead);
-    fetch(reader);
+  while (startsNumber(lookahead)) {
+    first.append(lookahead);
+    first.appendDigitsFrom(input);
+    lookahead = fetch(input);
   }
   reader.firstNumber = first.value();
-  if (reader.lookahead != ',' && reader.lookahead != ' ') return;
+  if (lookahead != ',' && lookahead != ' ') return lookahead;
   NumberText second;
   for (;;) {
-    fetch(reader);
-    if (!startsNumber(reader.lookahead)) break;
-    second.append(reader.lookahead);
+    lookahead = fetch(input);
+    if (!startsNumber(lookahead)) break;
+    second.append(lookahead);
+    second.appendDigitsFrom(input);
   }
   reader.secondNumber = second.value();
+  return lookahead;
 }
 
 }  // namespace
 
-void fetchChar(HpglReader& reader) { fetch(reader); }
+void fetchChar(HpglReader& reader) { reader.lookahead = fetch(reader.input); }
 
 HpglCommand nextCommand(HpglReader& reader) {
+  PlotInput& input = reader.input;
+  unsigned char lookahead = reader.lookahead;
   reader.mnemonicRecognised = false;
-  while (reader.lookahead < 'A' && !isDigit(reader.lookahead) && reader.lookahead != ',' &&
-         !atEnd(reader.input))
-    fetch(reader);
-  if (reader.lookahead >= 'A') decodeMnemonic(reader);
+  while (lookahead < 'A' && !isDigit(lookahead) && lookahead != ',' && !atEnd(input)) lookahead = fetch(input);
+  if (lookahead >= 'A') lookahead = decodeMnemonic(reader, lookahead);
   HpglCommand result = reader.currentCommand;
-  fetch(reader);  // the second letter, an unknown letter, a "," or ";", or a digit that is lost
-  if (startsNumber(reader.lookahead))
-    readNumbers(reader);
+  lookahead = fetch(input);  // the second letter, an unknown letter, a "," or ";", or a digit that is lost
+  if (startsNumber(lookahead))
+    lookahead = readNumbers(reader, lookahead);
   else
     reader.hasNumbers = false;
-  reader.endOfInput = atEnd(reader.input);
+  reader.lookahead = lookahead;
+  reader.endOfInput = atEnd(input);
   return result;
 }
 

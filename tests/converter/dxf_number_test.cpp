@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/number_format.h"
 #include "converter/dxf_number.h"
@@ -49,6 +50,17 @@ TEST(FormatMillis, AgreesWithExactFormatterEverywhere) {
     std::memcpy(&bits, &pattern, sizeof bits);
     for (double value : {pen, pen + tick, pen - tick, nearHalf, std::nextafter(nearHalf, 0.0), bits})
       ASSERT_EQ(quick(value), exact(value)) << value;
+  }
+}
+
+TEST(FormatPlotterUnits, SameTextAsTheQuotientByForty) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<std::int32_t> plotterUnits(INT32_MIN, INT32_MAX);
+  std::vector<std::int32_t> units = {0, 1, -1, 39, -39, 40, 20, -20, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (int i = 0; i < 200000; ++i) units.push_back(plotterUnits(random));
+  for (std::int32_t n : units) {
+    char text[maxNumberLength];
+    ASSERT_EQ(std::string(text, formatPlotterUnits(text, n)), quick(n / 40.0)) << n;
   }
 }
 
