@@ -72,6 +72,8 @@ std::vector<std::string> splitCommandWords(int argc, char** argv);
 // Signals that arrived are acted on at the next console call (break, suspend, termination).
 void handlePendingSignals();
 
+void installSignalHandler(int signal, void (*handler)(int), int flags = 0);
+
 // Signal handlers also write a byte here, so a wait that began just before the signal wakes up.
 int signalWakeUpFd();
 void wakeUpFromSignalHandler();  // async-signal-safe

@@ -33,17 +33,9 @@ void onCrash(int signal) { emergencyRestoreAndReraise(signal); }
 
 void installSignalHandlers() {
   if (wakeUpPipe[0] < 0 && ::pipe2(wakeUpPipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeUpPipe[0] = wakeUpPipe[1] = -1;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = onBreak;
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = onTermination;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGQUIT, &action, nullptr);
-  action.sa_handler = onCrash;
-  action.sa_flags = SA_RESETHAND;
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
+  installSignalHandler(SIGINT, onBreak);
+  for (int s : {SIGTERM, SIGHUP, SIGQUIT}) installSignalHandler(s, onTermination);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) installSignalHandler(s, onCrash, SA_RESETHAND);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -120,6 +112,14 @@ void addExitHook(void (*hook)()) { machine().exitHooks.push_back(hook); }
 void setBreakHandler(void (*handler)()) { machine().breakHandler = handler; }
 const std::vector<std::string>& commandWords() { return machine().words; }
 std::string programPath() { return machine().programPath; }
+
+void installSignalHandler(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = flags;  // no SA_RESTART: a signal must end a wait
+  sigaction(signal, &action, nullptr);
+}
 
 int signalWakeUpFd() { return wakeUpPipe[0]; }
 

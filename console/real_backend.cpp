@@ -104,12 +104,8 @@ void RealBackend::flushOutput() {
 }
 
 void installTerminalSignalHandlers() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = onSuspend;
-  sigaction(SIGTSTP, &action, nullptr);
-  action.sa_handler = onResize;
-  sigaction(SIGWINCH, &action, nullptr);
+  installSignalHandler(SIGTSTP, onSuspend);
+  installSignalHandler(SIGWINCH, onResize);
 }
 
 void setEmergencyRestore(const std::string& bytes, const InputSource& input) {

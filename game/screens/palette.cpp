@@ -47,8 +47,7 @@ void resetDriftSteps() {
     for (std::int8_t& step : component) step = 1;
 }
 
-void loadGamePalette() {
-  GameState& s = gameState;
+void setPlayingColourFields(GameState& s) {
   s.colorGold = 1;
   s.colorRubin = 2;
   s.colorBackground = 3;
@@ -56,6 +55,10 @@ void loadGamePalette() {
   s.colorPattern = 10;
   s.colorHighlight = 15;
   s.colorGlow = 11;
+}
+
+void loadGamePalette() {
+  setPlayingColourFields(gameState);
   for (int reg = 0; reg < 16; ++reg) console::setPaletteRegister(reg, reg);
   for (const TableEntry& entry : gameColourTable) console::writeDacEntry(entry.index, entry.rgb);
 }

@@ -9,19 +9,12 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "game/rules/game_state.h"
+#include "game/screens/palette.h"
 
 namespace game::testing {
 
 // The colour numbers the playing screen uses.
-inline void usePlayingColours(GameState& s) {
-  s.colorGold = 1;
-  s.colorRubin = 2;
-  s.colorBackground = 3;
-  s.colorFrame = 9;
-  s.colorPattern = 10;
-  s.colorHighlight = 15;
-  s.colorGlow = 11;
-}
+inline void usePlayingColours(GameState& s) { setPlayingColourFields(s); }
 
 // The game's exit path ends the process with code 0, which would pass for a test that went well.
 // Inside the test process that is a failure: the guard turns it into exit code 1. Programs run
