@@ -183,9 +183,10 @@ TEST_F(ConverterRunTest, RefusedFilesEndWithTheirMessage) {
 TEST_F(ConverterRunTest, LongestAcceptedNameIsUsedWhole) {
   std::string name = std::string(251, 'n');  // with ".dxf" exactly 255 characters
   writeFile(dir / "p.plt", "PD40,40;");
+  fs::path before = fs::current_path();
   fs::current_path(dir);
   Result result = run({"p.plt", name + ".dxf"});
-  fs::current_path("/");
+  fs::current_path(before);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(fs::exists(dir / (name + ".dxf")));
 }
