@@ -251,7 +251,7 @@ def compare_with_model(name, polylines, circles, extents, model):
             fail(name, f"extents {extents}, expected {box}")
 
 
-def special_plots():
+def edge_case_plots():
     """Plots for the mended faults and the edge cases, with their expected totals."""
     return {
         "empty.plt": (b"", 0, 0),
@@ -285,7 +285,7 @@ def main():
         check_conversion(os.path.basename(plot_path), kurvolt, plot_path, plot_path + ".dxf", model)
         checked += 1
 
-    for name, (data, polylines, circles) in special_plots().items():
+    for name, (data, polylines, circles) in edge_case_plots().items():
         plot_path = os.path.join(work, name)
         with open(plot_path, "wb") as f:
             f.write(data)
