@@ -18,6 +18,7 @@ volatile std::sig_atomic_t pendingTermination = 0;
 bool exiting = false;
 
 int wakeUpPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalArrived = 0;  // lets the frequent calls skip all of this cheaply
 
 void onBreak(int) {
   // A second break while the first one has not been seen yet means the program is stuck.
@@ -124,10 +125,13 @@ void installSignalHandler(int signal, void (*handler)(int), int flags) {
 int signalWakeUpFd() { return wakeUpPipe[0]; }
 
 void wakeUpFromSignalHandler() {
+  signalArrived = 1;
   if (wakeUpPipe[1] >= 0) (void)!::write(wakeUpPipe[1], "s", 1);
 }
 
 void handlePendingSignals() {
+  if (!signalArrived) return;
+  signalArrived = 0;
   char drain[64];
   if (wakeUpPipe[0] >= 0)
     while (::read(wakeUpPipe[0], drain, sizeof drain) > 0) {
