@@ -1,7 +1,11 @@
 #include "file_names.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "console/cp437.h"
 
@@ -19,7 +23,25 @@ NameParts splitFileName(std::string_view fileName) {
 
 bool hasWildcard(std::string_view answer) { return answer.find_first_of("*?") != std::string_view::npos; }
 
-std::string systemName(std::string_view cp437) { return console::cp437ToUtf8(cp437); }
+namespace {
+
+// The home directory, for a typed "~/" as a Linux prompt understands it.
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::string systemName(std::string_view cp437) {
+  std::string name = console::cp437ToUtf8(cp437);
+  if (name == "~" || name.rfind("~/", 0) == 0) {
+    std::string home = homeDirectory();
+    if (!home.empty()) name.replace(0, 1, home);
+  }
+  return name;
+}
 
 std::string shownName(std::string_view fileName) { return console::utf8ToCp437(fileName, '?'); }
 

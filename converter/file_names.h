@@ -22,7 +22,8 @@ NameParts splitFileName(std::string_view fileName);
 
 bool hasWildcard(std::string_view answer);
 
-std::string systemName(std::string_view cp437);   // typed text -> the name to open
+// Typed text -> the name to open; a leading "~/" stands for the home directory.
+std::string systemName(std::string_view cp437);
 std::string shownName(std::string_view fileName);  // name -> code page 437 text for the screen
 bool isTooLong(std::string_view fileName);
 
