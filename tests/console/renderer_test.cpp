@@ -45,17 +45,28 @@ void put(Screen& s, int column, int row, std::string_view text, std::uint8_t att
   for (char c : text) cellAt(s, column++, row) = Cell{static_cast<std::uint8_t>(c), attribute};
 }
 
-TEST(Renderer, DrawsTheScreenThenOnlyWhatChanged) {
-  Screen s;
-  resetScreen(s, mode80x25);
+// A screen in a mode with the adapter's defaults, and what the renderer has sent so far.
+struct Drawing {
+  Screen screen;
   Vga vga;
-  loadTextModeDefaults(vga);
-  put(s, 1, 1, "Zeichnungsgrenzen: ÄÖÜ ß"_cp, 0x07);
-  put(s, 70, 25, "Ende"_cp, 0x1E);
   RendererState state;
   RenderTarget target;
-  std::string out;
-  renderScreen(state, s, vga, target, out);
+  explicit Drawing(int mode) {
+    resetScreen(screen, mode);
+    loadTextModeDefaults(vga);
+  }
+  std::string render() {
+    std::string out;
+    renderScreen(state, screen, vga, target, out);
+    return out;
+  }
+};
+
+TEST(Renderer, DrawsTheScreenThenOnlyWhatChanged) {
+  Drawing d(mode80x25);
+  put(d.screen, 1, 1, "Zeichnungsgrenzen: ÄÖÜ ß"_cp, 0x07);
+  put(d.screen, 70, 25, "Ende"_cp, 0x1E);
+  std::string out = d.render();
   Emulator term;
   term.feed(out);
   EXPECT_EQ(term.row(1), "Zeichnungsgrenzen: ÄÖÜ ß");
@@ -63,48 +74,30 @@ TEST(Renderer, DrawsTheScreenThenOnlyWhatChanged) {
   EXPECT_EQ(term.foreground(70, 25), (Rgb8{255, 255, 85}));
   EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);  // synchronized output
 
-  out.clear();
-  renderScreen(state, s, vga, target, out);
-  EXPECT_TRUE(out.empty());  // nothing changed, nothing sent
+  EXPECT_TRUE(d.render().empty());  // nothing changed, nothing sent
 
-  put(s, 5, 10, "x"_cp, 0x07);
-  out.clear();
-  renderScreen(state, s, vga, target, out);
+  put(d.screen, 5, 10, "x"_cp, 0x07);
+  out = d.render();
   term.feed(out);
   EXPECT_LT(out.size(), 60u);
   EXPECT_EQ(term.row(10), "    x");
 }
 
 TEST(Renderer, FortyColumnModeUsesTwoTerminalColumnsPerCell) {
-  Screen s;
-  resetScreen(s, mode40x25);
-  Vga vga;
-  loadTextModeDefaults(vga);
-  put(s, 13, 5, " ╔═╤═╗ A░"_cp, 0x09);
-  RendererState state;
-  RenderTarget target;
-  std::string out;
-  renderScreen(state, s, vga, target, out);
+  Drawing d(mode40x25);
+  put(d.screen, 13, 5, " ╔═╤═╗ A░"_cp, 0x09);
   Emulator term;
-  term.feed(out);
+  term.feed(d.render());
   EXPECT_EQ(term.row(5), std::string(24, ' ') + "  ╔═══╤═══╗   A ░░");
 }
 
 TEST(Renderer, PaletteChangesRecolourEveryCellOfThatColour) {
-  Screen s;
-  resetScreen(s, mode40x25);
-  Vga vga;
-  loadTextModeDefaults(vga);
-  put(s, 1, 1, "ab"_cp, 0x0B);
-  RendererState state;
-  RenderTarget target;
-  std::string out;
-  renderScreen(state, s, vga, target, out);
-  vga.colourTable[vga.paletteRegisters[11]] = Rgb{63, 0, 0};
-  out.clear();
-  renderScreen(state, s, vga, target, out);
+  Drawing d(mode40x25);
+  put(d.screen, 1, 1, "ab"_cp, 0x0B);
+  d.render();
+  d.vga.colourTable[d.vga.paletteRegisters[11]] = Rgb{63, 0, 0};
   Emulator term;
-  term.feed(out);
+  term.feed(d.render());
   EXPECT_EQ(term.foreground(1, 1), (Rgb8{255, 0, 0}));
   EXPECT_EQ(term.foreground(3, 1), (Rgb8{255, 0, 0}));
 }
@@ -113,16 +106,10 @@ TEST(Renderer, WithoutTruecolorPicksTheNearestOf256Colours) {
   EXPECT_EQ(nearestXtermColour(Rgb8{255, 0, 0}), 196);
   EXPECT_EQ(nearestXtermColour(Rgb8{0, 0, 0}), 16);
   EXPECT_EQ(nearestXtermColour(Rgb8{128, 128, 128}), 244);
-  Screen s;
-  resetScreen(s, mode80x25);
-  Vga vga;
-  loadTextModeDefaults(vga);
-  put(s, 1, 1, "a"_cp, 0x0C);
-  RendererState state;
-  RenderTarget target;
-  target.truecolor = false;
-  std::string out;
-  renderScreen(state, s, vga, target, out);
+  Drawing d(mode80x25);
+  put(d.screen, 1, 1, "a"_cp, 0x0C);
+  d.target.truecolor = false;
+  std::string out = d.render();
   EXPECT_NE(out.find("38;5;"), std::string::npos);
   EXPECT_EQ(out.find("38;2;"), std::string::npos);
 }
