@@ -14,6 +14,8 @@ namespace console::headless {
 
 namespace {
 
+Snapshot takeSnapshot(const Machine& m, std::uint64_t time_us, std::string_view name);
+
 struct HeadlessBackend final : Backend {
   Options options;
   Script script;
@@ -97,7 +99,7 @@ struct HeadlessBackend final : Backend {
         s.kind = Step::Kind::waitUntil;
         s.time_us += clock_us;
         return clock_us >= s.time_us;
-      case Step::Kind::capture: result.captures.push_back(takeSnapshot(m, s.bytes)); return true;
+      case Step::Kind::capture: result.captures.push_back(takeSnapshot(m, clock_us, s.bytes)); return true;
       case Step::Kind::endInput: m.inputEnded = true; return true;
     }
     return true;
@@ -120,17 +122,16 @@ struct HeadlessBackend final : Backend {
     return false;
   }
 
-  Snapshot takeSnapshot(const Machine& m, std::string_view name) const;
   void checkTimeLimit(Machine& m);
   void finish(Machine& m, int exitCode) override;
 };
 
 HeadlessBackend* activeHeadless = nullptr;
 
-Snapshot HeadlessBackend::takeSnapshot(const Machine& m, std::string_view name) const {
+Snapshot takeSnapshot(const Machine& m, std::uint64_t time_us, std::string_view name) {
   Snapshot s;
   s.name = std::string(name);
-  s.time_us = clock_us;
+  s.time_us = time_us;
   s.mode = m.screen.mode;
   s.columns = m.screen.columns;
   s.rows = m.screen.rows;
@@ -149,7 +150,7 @@ Snapshot HeadlessBackend::takeSnapshot(const Machine& m, std::string_view name) 
 void HeadlessBackend::finish(Machine& m, int exitCode) {
   if (resultFd < 0) return;
   result.exitCode = exitCode;
-  result.last = takeSnapshot(m, "exit");
+  result.last = takeSnapshot(m, clock_us, "exit");
   result.speaker = m.speaker.timeline;
   writeAll(resultFd, serialize(result));
   ::close(resultFd);
@@ -171,76 +172,55 @@ void HeadlessBackend::checkTimeLimit(Machine& m) {
 
 // ---- script building ----------------------------------------------------------------------------
 
-Script& Script::keys(std::string_view codes) {
-  Step s;
-  s.bytes = std::string(codes);
-  steps.push_back(s);
+namespace {
+Step makeStep(Step::Kind kind, std::string bytes = {}, std::uint64_t time_us = 0) {
+  Step step;
+  step.kind = kind;
+  step.bytes = std::move(bytes);
+  step.time_us = time_us;
+  return step;
+}
+}  // namespace
+
+Script& Script::add(const Step& step) {
+  steps.push_back(step);
   return *this;
 }
+Script& Script::keys(std::string_view codes) { return add(makeStep(Step::Kind::keys, std::string(codes))); }
 Script& Script::key(std::uint8_t code) { return keys(std::string(1, static_cast<char>(code))); }
-Script& Script::extended(std::uint8_t scan) {
-  return keys(std::string{'\0', static_cast<char>(scan)});
-}
+Script& Script::extended(std::uint8_t scan) { return keys(std::string{'\0', static_cast<char>(scan)}); }
 Script& Script::press(int column, int row, int buttons) {
-  Step s;
-  s.kind = Step::Kind::mousePress;
-  s.column = column; s.row = row; s.buttons = buttons;
-  steps.push_back(s);
-  return *this;
+  Step step = makeStep(Step::Kind::mousePress);
+  step.column = column;
+  step.row = row;
+  step.buttons = buttons;
+  return add(step);
 }
 Script& Script::release(int buttons) {
-  Step s;
-  s.kind = Step::Kind::mouseRelease;
-  s.buttons = buttons;
-  steps.push_back(s);
-  return *this;
+  Step step = makeStep(Step::Kind::mouseRelease);
+  step.buttons = buttons;
+  return add(step);
 }
 Script& Script::click(int column, int row, int buttons) { return press(column, row, buttons).release(buttons); }
 Script& Script::waitFor(std::string_view text) {
-  Step s;
-  s.kind = Step::Kind::waitForText;
-  s.bytes = std::string(text);
-  steps.push_back(s);
-  return *this;
+  return add(makeStep(Step::Kind::waitForText, std::string(text)));
 }
-Script& Script::at(std::uint64_t time_us) {
-  Step s;
-  s.kind = Step::Kind::waitUntil;
-  s.time_us = time_us;
-  steps.push_back(s);
-  return *this;
-}
+Script& Script::at(std::uint64_t time_us) { return add(makeStep(Step::Kind::waitUntil, {}, time_us)); }
 Script& Script::after(int delay_ms) {
-  Step s;
-  s.kind = Step::Kind::sleep;
-  s.time_us = static_cast<std::uint64_t>(delay_ms) * 1000;
-  steps.push_back(s);
-  return *this;
+  return add(makeStep(Step::Kind::sleep, {}, static_cast<std::uint64_t>(delay_ms) * 1000));
 }
 Script& Script::capture(std::string_view name) {
-  Step s;
-  s.kind = Step::Kind::capture;
-  s.bytes = std::string(name);
-  steps.push_back(s);
-  return *this;
+  return add(makeStep(Step::Kind::capture, std::string(name)));
 }
-Script& Script::endInput() {
-  Step s;
-  s.kind = Step::Kind::endInput;
-  steps.push_back(s);
-  return *this;
-}
+Script& Script::endInput() { return add(makeStep(Step::Kind::endInput)); }
 
 // ---- use ----------------------------------------------------------------------------------------
 
 void install(const Script& script, const Options& options) {
   static HeadlessBackend backend;
+  backend = HeadlessBackend{};
   backend.options = options;
   backend.script = script;
-  backend.nextStep = 0;
-  backend.clock_us = 0;
-  backend.scannedRevision = ~0ull;
-  backend.result = Result{};
   activeHeadless = &backend;
   Machine& m = machine();
   m.keys = KeyQueue{};
@@ -250,10 +230,7 @@ void install(const Script& script, const Options& options) {
   installBackend(&backend);
 }
 
-Snapshot snapshot() {
-  static HeadlessBackend probe;
-  return probe.takeSnapshot(machine(), "now");
-}
+Snapshot snapshot() { return takeSnapshot(machine(), machine().backend->now_us(), "now"); }
 
 Result runProgram(int (*programMain)(int, char**), const std::vector<std::string>& args, const Script& script,
                   const Options& options) {

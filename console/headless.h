@@ -41,6 +41,7 @@ struct Script {
   Script& after(int delay_ms);                  // the virtual clock advances this much first
   Script& capture(std::string_view name);
   Script& endInput();
+  Script& add(const Step& step);
 };
 
 struct Snapshot {

@@ -79,10 +79,9 @@ struct PlainBackend final : RealBackend {
   void present(Machine&, bool urgent) override {
     // A question waits for its answer: show the unfinished line (a prompt) now.
     if (urgent && lineDirty) {
-      output += cp437ToUtf8(line.substr(0, line.size()));
+      emitLine(false);
       line.clear();
       column = 0;
-      lineDirty = false;
     }
     flushOutput();
   }

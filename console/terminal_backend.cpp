@@ -119,17 +119,7 @@ struct TerminalBackend final : RealBackend {
     if (screenOwned) return;
     bool coloured = m.screen.attribute != m.startAttribute;
     if (coloured != streamColoured || coloured) {
-      RenderTarget t = target;
-      Cell probe{' ', m.screen.attribute};
-      DrawnCell look = resolveCell(probe, m.vga, t, false);
-      output += "\x1b[0";
-      if (!look.defaultColours) {
-        output += ";38;5;";
-        output += std::to_string(nearestXtermColour(look.foreground));
-        output += ";48;5;";
-        output += std::to_string(nearestXtermColour(look.background));
-      }
-      output += 'm';
+      appendColourSelection(output, resolveCell(Cell{' ', m.screen.attribute}, m.vga, target, false), target.truecolor);
       streamColoured = coloured;
     }
     output += cp437ToUtf8(text);

@@ -63,17 +63,21 @@ void appendSgr(std::string& out, SgrTracker& sgr, const DrawnCell& cell, bool tr
   if (sgr.known && sgr.last.defaultColours == cell.defaultColours &&
       (cell.defaultColours || (sgr.last.foreground == cell.foreground && sgr.last.background == cell.background)))
     return;
+  appendColourSelection(out, cell, truecolor);
+  sgr.known = true;
+  sgr.last = cell;
+}
+
+}  // namespace
+
+void appendColourSelection(std::string& out, const DrawnCell& cell, bool truecolor) {
   out += "\x1b[0";
   if (!cell.defaultColours) {
     appendColour(out, true, cell.foreground, truecolor);
     appendColour(out, false, cell.background, truecolor);
   }
   out += 'm';
-  sgr.known = true;
-  sgr.last = cell;
 }
-
-}  // namespace
 
 char32_t rightHalfOf(std::uint8_t c) {
   switch (c) {

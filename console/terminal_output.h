@@ -48,6 +48,9 @@ DrawnCell resolveCell(const Cell& cell, const Vga& vga, const RenderTarget& targ
 // The glyph that continues a character into the right half of a double-width cell.
 char32_t rightHalfOf(std::uint8_t character);
 
+// Appends the SGR sequence that selects a cell's colours (the terminal's own, or exact ones).
+void appendColourSelection(std::string& out, const DrawnCell& cell, bool truecolor);
+
 // The 256-colour palette index nearest to a colour.
 int nearestXtermColour(Rgb8 colour);
 

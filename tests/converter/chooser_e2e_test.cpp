@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/converter/test_files.h"
 #include "tests/pty/pty_terminal.h"
 
 namespace {
@@ -18,10 +19,7 @@ using ptytest::PtyTerminal;
 constexpr int wait_ms = 10000;
 const std::string inputPrompt = "Name der HPGL-Datei (*.PLT):";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using converter_tests::readFile;
 
 // plots/drawing.plt with one stroke, other.plt beside the subdirectory.
 class ChooserEndToEnd : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/converter/test_files.h"
 #include "console/headless.h"
 #include "converter/conversion.h"
 #include "converter/converter_run.h"
@@ -21,10 +22,7 @@ using console::headless::Result;
 using console::headless::Script;
 using namespace console::literals;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using converter_tests::readFile;
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/converter/test_files.h"
 #include "tests/pty/pty_terminal.h"
 
 namespace {
@@ -24,10 +25,7 @@ constexpr int wait_ms = 10000;
 const std::string finalPrompt = "Weiter mit beliebigem Tastendruck";
 const std::string stroke = "IN;SP1;PU0,0;PD400,0,400,400;PU;CI40;\r\n";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using converter_tests::readFile;
 
 std::size_t occurrences(const std::string& text, const std::string& word) {
   std::size_t count = 0;

@@ -15,8 +15,7 @@ namespace {
 using testing::BoardText;
 using testing::loadBoard;
 
-constexpr BoardText emptyBoard = {". . . . . .", ". . . . . .", ". . . . . .",
-                                  ". . . . . .", ". . . . . .", ". . . . . ."};
+using testing::emptyBoard;
 
 struct RatingCase {
   const char* name;

@@ -39,6 +39,9 @@ class GameFixture : public ::testing::Test {
 // of Rubin's.
 using BoardText = std::array<std::string_view, 6>;
 
+constexpr BoardText emptyBoard = {". . . . . .", ". . . . . .", ". . . . . .",
+                                  ". . . . . .", ". . . . . .", ". . . . . ."};
+
 void loadBoard(const BoardText& rows);
 std::string boardRowText(int row);  // the same notation, from gameState
 int boardTotal();                   // pieces on the playable cells

@@ -19,8 +19,7 @@ using testing::boardRowText;
 using testing::boardTotal;
 using testing::loadBoard;
 
-constexpr BoardText emptyBoard = {". . . . . .", ". . . . . .", ". . . . . .",
-                                  ". . . . . .", ". . . . . .", ". . . . . ."};
+using testing::emptyBoard;
 
 struct TurnsCase {
   const char* name;
