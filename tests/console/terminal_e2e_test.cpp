@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
 TEST(TerminalBackend, SuspendGivesTheTerminalBackAndResumeRedraws) {
   PtyTerminal term;
   ASSERT_TRUE(startProbe(term, "wait")) << term.screenDump();
-  term.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(alternateScreenOn(term));
+  term.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(term.waitUntil([&] { return !alternateScreenOn(term) && processStopped(term.pid()); }, 10000));
   EXPECT_TRUE(term.cursorVisible());
   kill(term.pid(), SIGCONT);

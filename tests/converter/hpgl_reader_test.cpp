@@ -129,7 +129,8 @@ TEST(NumberFromText, ValidTextsOnly) {
 // The buffer refills must be invisible: a file read in 32768-byte blocks gives the same calls as
 // the same bytes held in memory, including numbers that straddle a block boundary.
 std::string callsThroughFile(const std::string& bytes) {
-  std::string path = testing::TempDir() + "reader_blocks.plt";
+  // A name of this process's own: ctest runs the tests that use it side by side.
+  std::string path = testing::TempDir() + "reader_blocks_" + std::to_string(::getpid()) + ".plt";
   std::ofstream(path, std::ios::binary) << bytes;
   int fd = ::open(path.c_str(), O_RDONLY);
   std::vector<unsigned char> storage(ioBufferSize);
