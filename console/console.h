@@ -28,11 +28,14 @@ void start(int argc, char** argv, Presentation presentation);
 // restores the terminal. Several hooks run newest first.
 void addExitHook(void (*hook)());
 
-// The keyboard break (Ctrl-C). Without a handler the process ends with status 130.
+// The keyboard break (Ctrl-C). Without a handler the process gives the terminal back and then ends
+// by SIGINT itself, so that a calling script stops too (the shell reports 130).
 void setBreakHandler(void (*handler)());
 
 // The command-line words: argv joined and split again at every byte of 20h or below.
 const std::vector<std::string>& commandWords();
+// The command-line arguments as the shell passed them, one each, blanks and all.
+const std::vector<std::string>& commandArguments();
 
 // Absolute path of the running program file.
 std::string programPath();
@@ -103,6 +106,10 @@ bool keyPressed();
 std::uint8_t readKey();
 // True once standard input has ended for good; readKey then answers Escape.
 bool inputEnded();
+// A file the program reads as data may be standard input itself (/dev/stdin, or the file redirected
+// to it): its bytes must never count as keys. When `path` leads to the file standard input reads,
+// no key is read from standard input any more and the input counts as ended.
+void keepKeyboardOffDataFile(const std::string& path);
 
 // ---- Mouse (INT 33h style) ------------------------------------------------------------------
 

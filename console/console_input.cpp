@@ -1,4 +1,6 @@
 // Keyboard, line input and mouse operations of the public console interface.
+#include <sys/stat.h>
+
 #include "console/machine.h"
 
 namespace console {
@@ -58,6 +60,14 @@ std::uint8_t readKey() {
 }
 
 bool inputEnded() { return machine().inputEnded && machine().keys.codes.empty(); }
+
+void keepKeyboardOffDataFile(const std::string& path) {
+  struct stat data {}, keyboard {};
+  if (::stat(path.c_str(), &data) != 0 || ::fstat(0, &keyboard) != 0) return;
+  // The same file, whether opened again by name or shared through a pipe: the key reader would
+  // take bytes of the data, and a pipe would lose them to it.
+  if (data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino) machine().inputEnded = true;
+}
 
 std::string readLine(int maxLength) {
   Machine& m = machine();

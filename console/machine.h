@@ -48,6 +48,7 @@ struct Machine {
   bool inputEnded = false;
   Backend* backend = nullptr;
   std::vector<std::string> words;
+  std::vector<std::string> arguments;
   std::string programPath;
   std::vector<void (*)()> exitHooks;
   void (*breakHandler)() = nullptr;

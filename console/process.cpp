@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/backends.h"
@@ -20,9 +22,16 @@ bool exiting = false;
 int wakeUpPipe[2] = {-1, -1};
 volatile std::sig_atomic_t signalArrived = 0;  // lets the frequent calls skip all of this cheaply
 
+volatile std::sig_atomic_t breakHandled = 0;  // the program set a break handler
+
 void onBreak(int) {
   // A second break while the first one has not been seen yet means the program is stuck.
-  if (pendingBreak) emergencyRestoreAndExit(130);
+  if (pendingBreak && breakHandled) emergencyRestoreAndExit(130);
+  if (pendingBreak) {
+    std::signal(SIGINT, SIG_DFL);
+    emergencyRestoreAndReraise(SIGINT);  // delivered when this handler returns
+    return;
+  }
   pendingBreak = 1;
   wakeUpFromSignalHandler();
 }
@@ -40,14 +49,47 @@ void installSignalHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void finishAtExit() {
-  // main returned without exitProgram: give the terminal back all the same.
+// Runs the exit hooks once and gives everything back. An exit hook that asks to exit arrives here
+// again while the hooks run: then only the backend finishes, and that caller ends the process.
+void leaveConsole(int code) {
+  Machine& m = machine();
   if (!exiting) {
     exiting = true;
-    Machine& m = machine();
     for (auto it = m.exitHooks.rbegin(); it != m.exitHooks.rend(); ++it) (*it)();
     m.backend->present(m, true);
-    m.backend->finish(m, 0);
+  }
+  m.backend->finish(m, code);
+  std::fflush(nullptr);
+}
+
+void finishAtExit() {
+  // main returned without exitProgram: give the terminal back all the same.
+  if (!exiting) leaveConsole(0);
+}
+
+// A process that stops on a signal ends by the signal itself, so that its caller sees how it ended:
+// a shell running a script stops at a program that died of SIGINT, not at one that exited with 130.
+[[noreturn]] void exitBySignal(int signal) {
+  leaveConsole(128 + signal);
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+// A descriptor closed at start would be taken by the next file opened (the signal wake-up pipe, a
+// data file), and the console would read keys from or write the screen into that file.
+void openClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
   }
 }
 
@@ -83,8 +125,10 @@ std::vector<std::string> splitCommandWords(int argc, char** argv) {
 }
 
 void start(int argc, char** argv, Presentation presentation) {
+  openClosedStandardDescriptors();
   Machine& m = machine();
   m.words = splitCommandWords(argc, argv);
+  m.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   char path[4096];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   m.programPath = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
@@ -95,23 +139,17 @@ void start(int argc, char** argv, Presentation presentation) {
 }
 
 void exitProgram(int code) {
-  Machine& m = machine();
-  if (exiting) {
-    // An exit hook asked to exit: the hooks are already running, finish and go.
-    m.backend->finish(m, code);
-    std::_Exit(code);
-  }
-  exiting = true;
-  for (auto it = m.exitHooks.rbegin(); it != m.exitHooks.rend(); ++it) (*it)();
-  m.backend->present(m, true);
-  m.backend->finish(m, code);
-  std::fflush(nullptr);
+  leaveConsole(code);
   std::_Exit(code);
 }
 
 void addExitHook(void (*hook)()) { machine().exitHooks.push_back(hook); }
-void setBreakHandler(void (*handler)()) { machine().breakHandler = handler; }
+void setBreakHandler(void (*handler)()) {
+  machine().breakHandler = handler;
+  breakHandled = handler != nullptr;
+}
 const std::vector<std::string>& commandWords() { return machine().words; }
+const std::vector<std::string>& commandArguments() { return machine().arguments; }
 std::string programPath() { return machine().programPath; }
 
 void installSignalHandler(int signal, void (*handler)(int), int flags) {
@@ -145,7 +183,7 @@ void handlePendingSignals() {
     pendingBreak = 0;
     Machine& m = machine();
     if (m.breakHandler) m.breakHandler();
-    else exitProgram(130);
+    else exitBySignal(SIGINT);
   }
   handleTerminalSignals(machine());
 }

@@ -87,16 +87,22 @@ void askDxfFileName(ConverterRun& run) {
   run.dxfFileName = answer.empty() ? offered + std::string(defaultOutputExtension) : systemName(answer);
 }
 
+// Each argument is one name as the shell passed it, blanks and all; an empty one is no name.
 void takeFileNames(ConverterRun& run) {
-  const std::vector<std::string>& words = console::commandWords();
-  if (words.empty())
+  const std::vector<std::string>& arguments = console::commandArguments();
+  const std::string noName;
+  const std::string& plotArgument = arguments.size() > 0 ? arguments[0] : noName;
+  const std::string& dxfArgument = arguments.size() > 1 ? arguments[1] : noName;
+  if (plotArgument.empty())
     askPlotFileName(run);
   else
-    run.plotFileName = words[0];
-  if (words.size() < 2)
+    run.plotFileName = plotArgument;
+  // A plot read from standard input would otherwise answer the questions and feed the ESC check.
+  console::keepKeyboardOffDataFile(run.plotFileName);
+  if (dxfArgument.empty())
     askDxfFileName(run);
   else
-    run.dxfFileName = words[1];
+    run.dxfFileName = dxfArgument;
 }
 
 int openPlotFile(const std::string& fileName) {

@@ -121,6 +121,77 @@ TEST_F(KurvoltEndToEnd, RefusedFilesEndWithTheirMessageAndExitCodeOne) {
   EXPECT_FALSE(fs::exists(dir / "x.dxf"));
 }
 
+// Each argument is one file name, blanks and all: "my plan.plt" is never taken for "my" and
+// "plan.plt" (which would be overwritten); an empty argument is no name.
+TEST_F(KurvoltEndToEnd, AnArgumentWithBlanksIsOneName) {
+  const std::string other = "PU0,0;PD40,40;\r\n";
+  std::ofstream(dir / "my", std::ios::binary) << other;
+  std::ofstream(dir / "plan.plt", std::ios::binary) << other;
+  std::ofstream(dir / "my plan.plt", std::ios::binary) << stroke;
+  {
+    PtyTerminal term;
+    start(term, {"my plan.plt"});
+    ASSERT_TRUE(term.waitForText("Name der DXF-Datei (my plan.DXF): ", wait_ms)) << term.screenDump();
+    term.pressKey(Key::Enter);
+    ASSERT_TRUE(term.waitForText("my plan.plt --> my plan.DXF", wait_ms)) << term.screenDump();
+    finishWithAKey(term);
+  }
+  EXPECT_NE(readFile(dir / "my plan.DXF").find("CIRCLE"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "plan.plt"), other);
+  EXPECT_EQ(readFile(dir / "my"), other);
+
+  PtyTerminal term;
+  start(term, {"", "the plan.dxf"});
+  ASSERT_TRUE(term.waitForText("Name der HPGL-Datei (*.PLT): ", wait_ms)) << term.screenDump();
+  term.send("my plan.plt");
+  term.pressKey(Key::Enter);
+  ASSERT_TRUE(term.waitForText("my plan.plt --> the plan.dxf", wait_ms)) << term.screenDump();
+  finishWithAKey(term);
+}
+
+// Standard input closed, or carrying the plot itself: the run neither hangs nor takes plot bytes for
+// keys (an ESC ESC in the plot would be the ESC key), the final key wait ends at once, and the DXF
+// file equals the one made from the named file.
+TEST_F(KurvoltEndToEnd, StandardInputClosedOrCarryingThePlot) {
+  std::string plot = "IN;SP1;";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string x = std::to_string(i);
+    plot += "PU" + x + ",0;PD" + x + ",400," + x + ",800;\r\n";
+    if (i == 1500) plot += "\x1b\x1b";
+  }
+  std::ofstream(dir / "plan.plt", std::ios::binary) << plot;
+  {
+    PtyTerminal term;
+    start(term, {"plan.plt", "named.dxf"});
+    finishWithAKey(term);
+  }
+  const std::string named = readFile(dir / "named.dxf");
+  ASSERT_EQ(occurrences(named, "SEQEND"), 3000u);
+
+  const std::string kurvolt = KURVOLT_PATH;
+  struct Case {
+    std::string command;
+    bool screenShown;
+  } cases[] = {
+      {"exec " + kurvolt + " plan.plt out.dxf <&-", true},
+      {"exec " + kurvolt + " plan.plt out.dxf <&- >&- 2>&-", false},
+      {"cat plan.plt | exec " + kurvolt + " /dev/stdin out.dxf", true},
+      {"exec " + kurvolt + " /dev/stdin out.dxf < plan.plt", true},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "out.dxf");
+    PtyTerminal term;
+    ASSERT_TRUE(term.start({.program = "/bin/sh", .args = {"-c", c.command}, .workingDirectory = dir.string()}));
+    EXPECT_EQ(term.waitExit(wait_ms), 0) << c.command << "\n" << term.screenDump();
+    const std::string dxf = readFile(dir / "out.dxf");
+    EXPECT_TRUE(dxf == named) << c.command << ": " << occurrences(dxf, "SEQEND") << " polylines";
+    if (c.screenShown) {
+      EXPECT_TRUE(term.waitForText("3000 Polylinien geschrieben.", 0)) << c.command << "\n" << term.screenDump();
+    }
+    EXPECT_TRUE(term.restoreReport().ok()) << c.command << "\n" << term.restoreReport().problems();
+  }
+}
+
 // The plot comes through a named pipe in parts, so ESC is pressed while the conversion is surely
 // still running: it is seen at a polyline's end, the loop stops there, and the DXF file is complete.
 TEST_F(KurvoltEndToEnd, EscapeDuringTheConversion) {
