@@ -73,10 +73,13 @@ std::int32_t readBestScore() {
 
 void updateBestList(const std::string& name1, const std::string& name2, std::int32_t score1, std::int32_t score2) {
   const std::string path = bestListFileName();
+  const int lock = lockBestList(path);
   if (!readBestListFile(path, bestList)) bestList = defaultBestList();
   enterPlayer(bestList, name1, score1);
   enterPlayer(bestList, name2, score2);
-  if (!writeBestListFile(path, bestList)) return;
+  const bool saved = writeBestListFile(path, bestList);
+  unlockBestList(path, lock);
+  if (!saved) return;
   showBestList();
   waitForAnyKey(gameState.colorFrame);
 }

@@ -1,6 +1,7 @@
 #include "game/screens/best_list_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,8 @@ int createTemporary(const std::string& temporary, const std::string& path) {
   return -1;
 }
 
+std::string lockFileName(const std::string& path) { return path + ".lock"; }
+
 }  // namespace
 
 std::string bestListPathBesideProgram(const std::string& programPath) {
@@ -128,6 +131,33 @@ bool writeBestListFile(const std::string& path, const BestList& list) {
   if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
+}
+
+int lockBestList(const std::string& path) {
+  if (!makeDirectories(directoryOf(path))) return -1;
+  const std::string lockPath = lockFileName(path);
+  for (;;) {
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    // The run before may have removed the lock file while this one waited on it: the lock counts
+    // only on the file that still bears the name.
+    struct stat held {}, named {};
+    if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+    if (locked != 0) return -1;
+  }
+}
+
+void unlockBestList(const std::string& path, int lock) {
+  if (lock < 0) return;
+  // Removed while still held: a run waiting on it then finds the name gone and takes a new file.
+  ::unlink(lockFileName(path).c_str());
+  ::close(lock);
 }
 
 }  // namespace game

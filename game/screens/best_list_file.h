@@ -21,4 +21,10 @@ bool readBestListFile(const std::string& path, BestList& list);
 // Fails, changing nothing, when the existing file is not writable.
 bool writeBestListFile(const std::string& path, const BestList& list);
 
+// An exclusive lock on the list, held from reading through merging to saving, so that two runs ending
+// at the same time merge one after the other and both keep their scores. It lives in a lock file
+// beside the list, removed again on unlocking. -1 when no lock can be had: the save goes on without.
+int lockBestList(const std::string& path);
+void unlockBestList(const std::string& path, int lock);
+
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -187,6 +188,44 @@ TEST_F(BestListFile, SaveThatFailsHalfWayLeavesTheOldListWhole) {
   EXPECT_EQ(fileBytes(path), storedList);
   EXPECT_EQ(std::distance(fs::directory_iterator(programDirectory), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
+}
+
+// Two runs that end at the same moment, each in a process of its own: the second merges into the
+// list the first one saved, so all four players stand in it. No lock file is left behind.
+TEST_F(BestListFile, TwoRunsEndingAtOnceKeepBothResults) {
+  const std::pair<const char*, const char*> runs[] = {{"Anna", "Bert"}, {"Cleo", "Dora"}};
+  for (int round = 0; round < 5; ++round) {
+    putFile(path, storedList);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (const auto& [gold, rubin] : runs) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(gate[1]);
+        char go;
+        (void)!::read(gate[0], &go, 1);  // both go when the gate closes
+        update(gold, rubin, 300, 200);
+        ::_exit(0);
+      }
+      children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string bytes = fileBytes(path).value_or("");
+    ASSERT_EQ(bytes.size(), 420u);
+    const BestList saved = decodeBestList(bytes);
+    std::set<std::string> top;
+    for (std::size_t k = 0; k < 5; ++k) top.insert(std::string(entryName(saved[k])));
+    EXPECT_EQ(top, (std::set<std::string>{"Anna", "Bert", "Cleo", "Dora", "Zora"})) << "round " << round;
+    EXPECT_EQ(std::distance(fs::directory_iterator(programDirectory), fs::directory_iterator()), 1)
+        << "a lock or temporary file was left behind";
+  }
 }
 
 TEST(BestListPath, BesideTheProgramWithItsBaseName) {
