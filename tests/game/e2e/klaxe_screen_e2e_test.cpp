@@ -86,7 +86,7 @@ class KlaxeScreen : public ::testing::Test {
   int playAWinWithARefusal() {
     type("A1");
     term.pump(300);
-    type("A1");
+    term.send("A1");  // typed quickly: the refusal follows the echo within one frame
     int refusal_ms = shownFor_ms(wide("UNGÜLTIG!"));
     for (std::string_view move : {"B1", "A1"}) {
       type(move);
