@@ -93,7 +93,7 @@ struct TerminalBackend final : RealBackend {
   bool mousePresent() override { return terminalSpeaksXtermMouse(); }
 
   void updateMouseReporting(Machine& m) {
-    bool wanted = mouseInUse(m.mouse, now_us());
+    bool wanted = m.mouse.present && mouseInUse(m.mouse, now_us());
     if (wanted == mouseReporting) return;
     output += wanted ? mouseOn : mouseOff;
     mouseReporting = wanted;
@@ -173,19 +173,19 @@ struct TerminalBackend final : RealBackend {
       flushOutput();
       return;
     }
+    // Checked first and cheaply: a busy program (the converter's progress) calls this very often.
     std::uint64_t now = monotonic_us();
-    bool blink = blinkPhaseVisible(now_us());
-    if (m.screen.revision == lastRevision && blink == lastBlink && renderer.valid) {
-      redrawDue_us = 0;
-      flushOutput();
-      return;
-    }
     if (!urgent && now - lastPresent_us < framePacing_us) {
       redrawDue_us = lastPresent_us + framePacing_us;
       flushOutput();
       return;
     }
     redrawDue_us = 0;
+    bool blink = blinkPhaseVisible(now_us());
+    if (m.screen.revision == lastRevision && blink == lastBlink && renderer.valid) {
+      flushOutput();
+      return;
+    }
     lastPresent_us = now;
     lastRevision = m.screen.revision;
     lastBlink = blink;
