@@ -112,6 +112,7 @@ MouseStatus mouseRead() {
   Machine& m = machine();
   m.retraceReached = false;
   if (!m.mouse.present) return MouseStatus{};
+  m.mouse.lastRead_us = m.backend->now_us();
   handlePendingSignals();
   m.backend->pumpInput(m, false);
   return MouseStatus{mouseButtonsForRead(m.mouse, m.waits), m.mouse.x, m.mouse.y};

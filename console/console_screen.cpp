@@ -8,6 +8,10 @@ namespace console {
 
 namespace {
 Screen& screen() { return machine().screen; }
+
+void spendOnScreenOutput(Machine& m, std::size_t count, std::uint64_t cost_us) {
+  if (m.screenOutputCosts) m.backend->spend_us(count * cost_us);
+}
 }  // namespace
 
 void setMode(int mode) {
@@ -58,12 +62,14 @@ void writeChar(char c) {
   Machine& m = machine();
   putTeletypeChar(m.screen, static_cast<std::uint8_t>(c));
   m.backend->streamText(m, std::string_view(&c, 1));
+  spendOnScreenOutput(m, 1, teletypeCharacterCost_us);
 }
 
 void write(std::string_view text) {
   Machine& m = machine();
   for (char c : text) putTeletypeChar(m.screen, static_cast<std::uint8_t>(c));
   m.backend->streamText(m, text);
+  spendOnScreenOutput(m, text.size(), teletypeCharacterCost_us);
 }
 
 void carriageReturn() {
@@ -103,10 +109,12 @@ Cell readCell(int column, int row) {
 }
 
 void writeCell(int column, int row, Cell cell) {
-  Screen& s = screen();
+  Machine& m = machine();
+  Screen& s = m.screen;
   if (column < 1 || row < 1 || column > s.columns || row > s.rows) return;
   cellAt(s, column, row) = cell;
   ++s.revision;
+  spendOnScreenOutput(m, 1, screenCellStoreCost_us);
 }
 
 CursorShape cursorShape() { return screen().cursor; }

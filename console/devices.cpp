@@ -39,4 +39,9 @@ void recordSpeakerChange(Speaker& s, std::uint64_t time_us, std::uint32_t freque
   s.timeline.push_back({time_us, frequency_hz});
 }
 
+bool mouseInUse(const MouseDriver& m, std::uint64_t now_us) {
+  if (!m.present) return false;
+  return m.pointerVisible || (m.lastRead_us != ~0ull && now_us - m.lastRead_us < mouseInUseAfterRead_us);
+}
+
 }  // namespace console

@@ -23,7 +23,12 @@ struct MouseDriver {
   int buttonsSinceRead = 0;  // pressed at some moment since the last read
   std::uint64_t latchShownInPass = ~0ull;  // the pass in which the latched presses were first read
   int x = 0, y = 0;          // driver units
+  std::uint64_t lastRead_us = ~0ull;  // machine time of the program's last read of the buttons
 };
+// The terminal reports the mouse while the pointer shows or the program has read the buttons this
+// recently; otherwise clicks are the terminal's own (selecting text).
+constexpr std::uint64_t mouseInUseAfterRead_us = 1'000'000;
+bool mouseInUse(const MouseDriver& mouse, std::uint64_t now_us);
 void mousePress(MouseDriver& mouse, int buttonMask);
 void mouseRelease(MouseDriver& mouse, int buttonMask);
 void mouseMoveToCell(MouseDriver& mouse, int mode, int column, int row);  // 1-based text cell
@@ -40,6 +45,12 @@ struct SpeakerChange {
 };
 // What one change of the frequency costs the program on the emulated machine, so sweeps have a length.
 constexpr std::uint64_t speakerChangeCost_us = 10;
+// What writing to the screen costs a full-screen program, so that a loop that only counts and
+// shows runs about as long as on a PC of the time: a character through the console output
+// (cursor, window and attribute bookkeeping of a 286 or 386) and a word stored straight into
+// screen memory.
+constexpr std::uint64_t teletypeCharacterCost_us = 10;
+constexpr std::uint64_t screenCellStoreCost_us = 1;
 struct Speaker {
   std::uint32_t frequency_hz = 0;
   std::vector<SpeakerChange> timeline;

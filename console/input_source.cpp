@@ -50,12 +50,8 @@ namespace {
 
 void applyMouseEvent(const InputSource& in, Machine& m, const InputEvent& e) {
   if (!m.mouse.present) return;
-  int column = (e.column - 1) / in.mouseMapping.terminalColumnsPerCell + 1;
-  int row = e.row - in.mouseMapping.originRow + 1;
-  if (column < 1) column = 1;
-  if (column > m.screen.columns) column = m.screen.columns;
-  if (row < 1) row = 1;
-  if (row > m.screen.rows) row = m.screen.rows;
+  int column = screenColumnAt(in.mouseLayout, m.screen, e.column);
+  int row = screenRowAt(in.mouseLayout, m.screen, e.row);
   mouseMoveToCell(m.mouse, m.screen.mode, column, row);
   if (e.motion || e.button > 2) return;
   int mask = e.button == 0 ? 1 : e.button == 2 ? 2 : 4;
@@ -64,6 +60,7 @@ void applyMouseEvent(const InputSource& in, Machine& m, const InputEvent& e) {
 }
 
 void deliverEvents(InputSource& in, Machine& m) {
+  if (in.holdEvents) return;
   for (const InputEvent& e : in.events) {
     switch (e.kind) {
       case InputEvent::Kind::key:

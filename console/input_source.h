@@ -8,17 +8,12 @@
 
 #include "console/machine.h"
 #include "console/terminal_input.h"
+#include "console/terminal_layout.h"
 
 namespace console {
 
 std::uint64_t monotonic_us();
 long long localMillisecondsOfDay();
-
-// Where terminal cells of mouse reports fall on the emulated screen.
-struct MouseMapping {
-  int originRow = 1;          // terminal row of screen row 1
-  int terminalColumnsPerCell = 1;
-};
 
 struct InputSource {
   int fd = 0;
@@ -28,7 +23,8 @@ struct InputSource {
   InputDecoder decoder;
   std::vector<InputEvent> events;
   std::uint64_t lastPoll_us = 0;
-  MouseMapping mouseMapping;
+  TerminalLayout mouseLayout;  // where terminal cells of mouse reports fall on the emulated screen
+  bool holdEvents = false;     // keys and clicks wait in `events` until the screen is shown again
 };
 
 void openInput(InputSource& input);

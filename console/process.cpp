@@ -132,6 +132,7 @@ void start(int argc, char** argv, Presentation presentation) {
   char path[4096];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   m.programPath = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
+  m.screenOutputCosts = presentation == Presentation::fullScreen;
   if (m.backend != &defaultHeadlessBackend()) return;  // a test installed its headless machine
   installBackend(chooseBackend(m, presentation));
   installSignalHandlers();

@@ -59,7 +59,10 @@ void writeAllBytes(const char* data, std::size_t size) {
 
 void RealBackend::spend_us(std::uint64_t duration_us) {
   owed_us += duration_us;
-  if (owed_us >= 2000) settleOwedTime();
+  if (owed_us < 2000) return;
+  // A busy program is seen at the frame rate, like a waiting one.
+  present(machine(), false);
+  settleOwedTime();
 }
 
 void RealBackend::settleOwedTime() {
@@ -82,8 +85,14 @@ void RealBackend::sleepUntil(Machine& m, std::uint64_t time_us) {
       continue;
     }
     std::uint64_t wake = monotonic_us() + (time_us - now);
+    std::uint64_t redraw = nextWakeUp_us(m);
+    if (redraw && redraw < wake) wake = redraw;
     waitForInput(input, m, wake);  // input arriving meanwhile is taken into the queues
-    if (m.inputEnded || !input.isTerminal) sleepFor_us(time_us > now_us() ? time_us - now_us() : 0);
+    if (m.inputEnded || !input.isTerminal) {
+      std::uint64_t at = monotonic_us();
+      sleepFor_us(wake > at ? wake - at : 0);
+    }
+    present(m, false);  // what changed before the wait is shown during it
   }
 }
 

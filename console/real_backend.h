@@ -21,7 +21,8 @@ struct RealBackend : Backend {
   void sleepUntil(Machine& m, std::uint64_t time_us) override;
   void pumpInput(Machine& m, bool wait) override;
 
-  // Extra wake-up time for a blocking wait (blinking, redraws); 0 = none.
+  // Extra wake-up time for a blocking wait (blinking, a redraw held back by the frame pacing, the
+  // mouse reporting to switch off), on the monotonic clock; 0 = none.
   virtual std::uint64_t nextWakeUp_us(Machine&) { return 0; }
   virtual void suspend(Machine& m) = 0;
   virtual void resume(Machine& m) = 0;

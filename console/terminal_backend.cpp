@@ -2,6 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +12,6 @@
 namespace console {
 
 namespace {
-
-using namespace console::literals;
 
 constexpr std::uint64_t framePacing_us = 16'000;  // about 60 redraws a second at the most
 constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1004h";
@@ -46,9 +45,13 @@ struct TerminalBackend final : RealBackend {
   bool screenOwned = false;  // full screen, or a line-oriented program that cleared the screen
   bool mouseReporting = false;
   bool tooSmall = false;
+  std::string noteShown;  // the note the terminal shows now, empty when none
   bool streamColoured = false;
   int terminalColumns = 80, terminalRows = 25;
+  TerminalLayout layout;  // as last drawn
+  int viewportTop = 1;
   std::uint64_t lastPresent_us = 0;
+  std::uint64_t redrawDue_us = 0;  // a change held back by the frame pacing is drawn then; 0 = none
   std::uint64_t lastRevision = ~0ull;
   bool lastBlink = true;
 
@@ -87,21 +90,28 @@ struct TerminalBackend final : RealBackend {
 
   bool supportsMode(int mode) override { return mode == mode80x25 || (mode == mode40x25 && terminalHasColour()); }
 
-  bool mousePresent() override {
-    if (!terminalSpeaksXtermMouse()) return false;
-    if (!mouseReporting) {
-      output += mouseOn;
-      mouseReporting = true;
-      updateEmergencyRestore();
-      flushOutput();
-    }
-    return true;
+  bool mousePresent() override { return terminalSpeaksXtermMouse(); }
+
+  void updateMouseReporting(Machine& m) {
+    bool wanted = m.mouse.present && mouseInUse(m.mouse, now_us());
+    if (wanted == mouseReporting) return;
+    output += wanted ? mouseOn : mouseOff;
+    mouseReporting = wanted;
+    if (!wanted) m.mouse.buttonsHeld = 0;  // a release would no longer be reported
+    updateEmergencyRestore();
+  }
+
+  // Forget what the terminal shows and blank it: the next draw sends everything.
+  void clearTerminal() {
+    output += "\x1b[0m\x1b[H\x1b[2J";
+    invalidate(renderer);
+    noteShown.clear();
+    lastRevision = ~0ull;
   }
 
   void modeChanged(Machine& m) override {
     if (!screenOwned) takeScreen(m);
-    output += "\x1b[0m\x1b[2J";
-    invalidate(renderer);
+    clearTerminal();
   }
 
   void screenCleared(Machine& m) override {
@@ -111,8 +121,7 @@ struct TerminalBackend final : RealBackend {
   // A line-oriented program cleared the screen: from now on the terminal's top rows mirror it.
   void takeScreen(Machine&) {
     screenOwned = true;
-    output += "\x1b[0m\x1b[H\x1b[2J";
-    invalidate(renderer);
+    clearTerminal();
   }
 
   void streamText(Machine& m, std::string_view text) override {
@@ -145,19 +154,33 @@ struct TerminalBackend final : RealBackend {
   }
 
   std::uint64_t nextWakeUp_us(Machine& m) override {
-    if (!screenOwned || !blinkingCellsShown(m)) return 0;
-    std::uint64_t now = now_us();
-    std::uint64_t nextPhase = frameStart_us((frameIndexAt(now) / 16 + 1) * 16);
-    return monotonic_us() + (nextPhase - now);
+    std::uint64_t wake = redrawDue_us;
+    auto atMachineTime = [&](std::uint64_t at_us) {
+      std::uint64_t now = now_us(), real = monotonic_us() + (at_us > now ? at_us - now : 0);
+      if (!wake || real < wake) wake = real;
+    };
+    if (mouseReporting && !m.mouse.pointerVisible && m.mouse.lastRead_us != ~0ull)
+      atMachineTime(m.mouse.lastRead_us + mouseInUseAfterRead_us);
+    if (screenOwned && blinkingCellsShown(m)) atMachineTime(frameStart_us((frameIndexAt(now_us()) / 16 + 1) * 16));
+    return wake;
   }
 
+  // Pacing merges changes, never loses them: one held back is drawn when its frame comes, also
+  // when the program sleeps or is busy meanwhile.
   void present(Machine& m, bool urgent) override {
+    updateMouseReporting(m);
     if (!screenOwned) {
       flushOutput();
       return;
     }
+    // Checked first and cheaply: a busy program (the converter's progress) calls this very often.
     std::uint64_t now = monotonic_us();
-    if (!urgent && now - lastPresent_us < framePacing_us) return;
+    if (!urgent && now - lastPresent_us < framePacing_us) {
+      redrawDue_us = lastPresent_us + framePacing_us;
+      flushOutput();
+      return;
+    }
+    redrawDue_us = 0;
     bool blink = blinkPhaseVisible(now_us());
     if (m.screen.revision == lastRevision && blink == lastBlink && renderer.valid) {
       flushOutput();
@@ -170,31 +193,40 @@ struct TerminalBackend final : RealBackend {
     flushOutput();
   }
 
+  // While the note shows, keys and clicks wait: nobody can see what they would answer.
   void draw(Machine& m, bool blink) {
-    tooSmall = terminalColumns < 80 || terminalRows < m.screen.rows;
-    if (tooSmall) {
-      drawEnlargeNote();
+    TerminalLayout next = layoutFor(m.screen, terminalColumns, terminalRows,
+                                    presentation == Presentation::fullScreen, viewportTop);
+    if (!next.fits) {
+      if (noteShown != next.note) drawNote(next.note);
+      tooSmall = true;
+      input.holdEvents = true;
       return;
     }
+    bool keysWaited = tooSmall;
+    if (tooSmall || next != layout) clearTerminal();
+    tooSmall = false;
+    layout = next;
+    target.layout = next;
     target.blinkVisible = blink;
-    target.originRow = 1;
-    input.mouseMapping = MouseMapping{1, m.screen.columns == 40 ? 2 : 1};
     target.showCursor = true;
+    input.mouseLayout = next;
     renderScreen(renderer, m.screen, m.vga, target, output);
+    input.holdEvents = false;
+    if (keysWaited) pollInput(input, m, true);
   }
 
-  void drawEnlargeNote() {
-    invalidate(renderer);
-    output += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-    output += cp437ToUtf8("Bitte vergrößern Sie das Fenster auf 80 x 25 Zeichen."_cp);
+  void drawNote(const std::string& note) {
+    clearTerminal();
+    output += "\x1b[?25l";
+    output += cp437ToUtf8(note);
+    noteShown = note;
   }
 
   void resized(Machine& m) override {
     querySize();
     if (!screenOwned) return;
-    output += "\x1b[0m\x1b[2J";
-    invalidate(renderer);
-    lastRevision = ~0ull;
+    clearTerminal();
     present(m, true);
   }
 
@@ -209,19 +241,18 @@ struct TerminalBackend final : RealBackend {
     if (presentation == Presentation::fullScreen) output += "\x1b[?1049h";
     if (mouseReporting) output += mouseOn;
     querySize();
-    if (screenOwned) output += "\x1b[0m\x1b[2J";
+    if (screenOwned) clearTerminal();
     invalidate(renderer);
-    lastRevision = ~0ull;
     present(m, true);
   }
 
   void finish(Machine& m, int) override {
     if (screenOwned && presentation == Presentation::lineOriented) {
       lastRevision = ~0ull;
-      if (!tooSmall) draw(m, true);
+      draw(m, true);
       // Leave the shell's cursor below the last line the program wrote.
-      int row = m.screen.cursorRow + (m.screen.cursorColumn > 1 ? 1 : 0);
-      if (row > terminalRows) row = terminalRows;
+      int row = tooSmall ? 2 : layout.originRow + m.screen.cursorRow - 1 + (m.screen.cursorColumn > 1 ? 1 : 0);
+      row = std::clamp(row, 1, terminalRows);
       output += "\x1b[" + std::to_string(row) + ";1H";
     }
     output += restoreSequence();

@@ -146,11 +146,13 @@ void renderScreen(RendererState& state, const Screen& screen, const Vga& vga, co
   SgrTracker sgr;
   int atRow = 0, atColumn = 0;  // where the terminal's cursor stands after our last write
   for (int row = 1; row <= screen.rows; ++row) {
+    const int terminalRow = terminalRowOf(target.layout, row);
+    if (terminalRow == 0) continue;
     for (int column = 1; column <= screen.columns; ++column) {
       DrawnCell cell = resolveCell(cellAt(screen, column, row), vga, target, doubleWidth);
       DrawnCell& drawn = state.drawn[static_cast<std::size_t>((row - 1) * screen.columns + column - 1)];
       if (state.valid && drawn == cell) continue;
-      int terminalRow = target.originRow + row - 1, terminalColumn = (column - 1) * width + 1;
+      const int terminalColumn = target.layout.originColumn + (column - 1) * width;
       if (atRow != terminalRow || atColumn != terminalColumn) appendCsi(body, {terminalRow, terminalColumn}, 'H');
       appendSgr(body, sgr, cell, target.truecolor);
       appendUtf8(body, cell.left);
@@ -159,12 +161,14 @@ void renderScreen(RendererState& state, const Screen& screen, const Vga& vga, co
       atRow = terminalRow;
       atColumn = terminalColumn + width;
       // The terminal's own cursor does not move past the last column: do not count on it.
-      if (atColumn > screen.columns * width) atRow = 0;
+      if (atColumn > target.layout.originColumn - 1 + screen.columns * width) atRow = 0;
     }
   }
   state.valid = true;
-  bool showCursor = target.showCursor && !(screen.cursor.startLine & 0x20) && screen.cursor.startLine <= screen.cursor.endLine;
-  int cursorRow = target.originRow + screen.cursorRow - 1, cursorColumn = (screen.cursorColumn - 1) * width + 1;
+  int cursorRow = terminalRowOf(target.layout, screen.cursorRow);
+  int cursorColumn = target.layout.originColumn + (screen.cursorColumn - 1) * width;
+  bool showCursor = target.showCursor && cursorRow != 0 && !(screen.cursor.startLine & 0x20) &&
+                    screen.cursor.startLine <= screen.cursor.endLine;
   bool cursorMoved = body.size() > 0 || cursorRow != state.cursorRow || cursorColumn != state.cursorColumn;
   if (body.empty() && !cursorMoved && showCursor == state.cursorShown &&
       (!showCursor || cursorStyleFor(screen.cursor) == state.cursorStyle))

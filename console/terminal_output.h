@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/terminal_layout.h"
 #include "console/vga.h"
 
 namespace console {
 
 struct RenderTarget {
-  int originRow = 1;                // terminal row of screen row 1
+  TerminalLayout layout;            // where screen cells go in the terminal
   bool truecolor = true;            // 24-bit SGR, else the nearest of the 256-colour palette
   std::uint8_t startAttribute = 7;  // drawn in the terminal's own default colours
   bool blinkVisible = true;         // blinking cells show their character in this phase

@@ -45,6 +45,21 @@ void pollAtFrameRate() {
   readKey();
 }
 
+// A loop that only counts and shows, as the game pays out a bonus: its screen output sets the pace.
+void countDown() {
+  write("bereit"_cp);
+  readKey();
+  for (int n = 2744; n >= 0; --n) {
+    gotoXY(1, 2);
+    writeInt(n, 7);
+    writeInt(2744 - n, 6);
+    write("|0"_cp);
+  }
+  gotoXY(1, 3);
+  write("fertig"_cp);
+  readKey();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +68,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(what, "mouse") == 0) reportMouseClick();
   if (std::strcmp(what, "wait") == 0) waitForQ();
   if (std::strcmp(what, "poll") == 0) pollAtFrameRate();
+  if (std::strcmp(what, "count") == 0) countDown();
   if (std::strcmp(what, "crash") == 0) {
     write("bereit"_cp);
     readKey();

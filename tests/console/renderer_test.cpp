@@ -114,4 +114,53 @@ TEST(Renderer, WithoutTruecolorPicksTheNearestOf256Colours) {
   EXPECT_EQ(out.find("38;2;"), std::string::npos);
 }
 
+// Where the screen goes in terminals of other sizes: centred when larger, one decoration row left
+// out when one row short, the note when a text row would be lost or the width is short.
+TEST(TerminalLayout, FitsTheScreenIntoTheTerminal) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    bool fullScreen;
+    int textRow, frameRow;  // a row with a letter, a row of frame lines only (0: none)
+    int cursorRow;
+    bool fits;
+    int originRow, originColumn, skippedRow;
+  };
+  const Case cases[] = {
+      {"exact", 80, 25, true, 25, 0, 1, true, 1, 1, 0},
+      {"centred", 120, 40, true, 25, 0, 1, true, 8, 21, 0},
+      {"empty last row left out", 80, 24, true, 24, 0, 1, true, 1, 1, 25},
+      {"frame row above text left out", 80, 24, true, 25, 24, 1, true, 1, 1, 24},
+      {"narrow", 79, 30, true, 25, 0, 1, false, 1, 1, 0},
+      {"line program follows its cursor", 80, 24, false, 25, 0, 25, true, 0, 1, 0},
+      {"line program at the top", 80, 24, false, 25, 0, 3, true, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    resetScreen(screen, mode80x25);
+    for (int row = 1; row <= 25; ++row)
+      if (row != c.textRow && row != 25) put(screen, 1, row, "x"_cp, 7);
+    put(screen, 1, c.textRow, "[ENTER]"_cp, 7);
+    if (c.frameRow) put(screen, 1, c.frameRow, "║ ═╝"_cp, 7);
+    screen.cursorRow = c.cursorRow;
+    int top = 1;
+    TerminalLayout layout = layoutFor(screen, c.columns, c.rows, c.fullScreen, top);
+    EXPECT_EQ(layout.fits, c.fits) << c.name;
+    if (!c.fits) continue;
+    EXPECT_EQ(layout.originRow, c.originRow) << c.name;
+    EXPECT_EQ(layout.originColumn, c.originColumn) << c.name;
+    EXPECT_EQ(layout.skippedRow, c.skippedRow) << c.name;
+    if (c.skippedRow) {
+      EXPECT_EQ(terminalRowOf(layout, c.skippedRow), 0) << c.name;
+      EXPECT_EQ(terminalRowOf(layout, 25), c.skippedRow == 25 ? 0 : 24) << c.name;
+      EXPECT_EQ(screenRowAt(layout, screen, 24), c.skippedRow == 25 ? 24 : 25) << c.name;
+    }
+  }
+  Screen full;
+  resetScreen(full, mode80x25);
+  for (int row = 1; row <= 25; ++row) put(full, 1, row, "x"_cp, 7);
+  int top = 1;
+  EXPECT_EQ(layoutFor(full, 80, 24, true, top).note, "Bitte vergrößern Sie das Fenster auf 80 x 25 Zeichen."_cp);
+}
+
 }  // namespace

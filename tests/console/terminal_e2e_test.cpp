@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "tests/pty/pty_terminal.h"
@@ -37,6 +38,8 @@ TEST(TerminalBackend, FortyColumnModeMapsMouseCellsToDriverUnits) {
   EXPECT_EQ(term.row(1), "b e r e i t");  // two terminal columns per text column
   term.clickMouse(ptytest::kMouseLeft, 7, 2);  // terminal column 7 is text column 4
   ASSERT_TRUE(term.waitForText("x = 4 8   y = 8   b = 1", 10000)) << term.screenDump();
+  // Waiting for a key only, the program lets the terminal have its clicks again (text selection).
+  EXPECT_TRUE(term.waitUntil([&] { auto modes = term.decPrivateModes(); return modes.count(1000) && !modes.at(1000); }, 3000));
   term.send("x");
   EXPECT_EQ(term.waitExit(10000), 0);
   EXPECT_FALSE(alternateScreenOn(term));
@@ -88,6 +91,23 @@ TEST(TerminalBackend, SuspendGivesTheTerminalBackAndResumeRedraws) {
   kill(term.pid(), SIGCONT);
   ASSERT_TRUE(term.waitUntil([&] { return alternateScreenOn(term) && term.row(1) == "bereit ÄÖÜ"; }, 10000))
       << term.screenDump();
+  term.send("q");
+  EXPECT_EQ(term.waitExit(10000), 0);
+}
+
+// Screen output takes time, and a busy program is drawn at the frame rate: a count-down without
+// any wait shows many of its values.
+TEST(TerminalBackend, ACountingLoopIsSeenOnTheWay) {
+  PtyTerminal term;
+  ASSERT_TRUE(startProbe(term, "count")) << term.screenDump();
+  term.send(" ");
+  std::set<std::string> shown;
+  ASSERT_TRUE(term.waitUntil([&] {
+    std::string counter = term.row(2).substr(0, 7);
+    if (counter.find_first_not_of(' ') != std::string::npos) shown.insert(counter);
+    return term.screenText().find("fertig") != std::string::npos;
+  }, 10000)) << term.screenDump();
+  EXPECT_GE(shown.size(), 12u);
   term.send("q");
   EXPECT_EQ(term.waitExit(10000), 0);
 }

@@ -116,11 +116,23 @@ TEST(ConcludeGameSound, TonePairsFollowPiecesAndScoreGap) {
   }
   for (std::size_t i = 10; i < 30; ++i) {
     EXPECT_TRUE(secondPiece.count(speaker[i].frequency_hz)) << i << ": " << speaker[i].frequency_hz;
-    const double gap_us = i == 10 ? 4000.0 : 2000.0;
+    // Between the pieces the counters are written, which takes a little screen output time.
+    const double gap_us = i == 10 ? 4000.0 + 110.0 : 2000.0;
     EXPECT_NEAR(static_cast<double>(speaker[i].time_us - speaker[i - 1].time_us), gap_us, 50.0) << i;
   }
   EXPECT_EQ(speaker[30].frequency_hz, 0u);
   EXPECT_EQ(speaker[31].frequency_hz, 0u);
+}
+
+// The bonus runs down as fast as the screen output allows, which takes about as long as on a PC
+// of the time: a bonus of 2744 over half a second, one tone per point, so that a display
+// showing 60 frames a second shows a few dozen values on the way.
+TEST(ConcludeGameSound, BonusCountDownTakesTheTimeOfItsScreenOutput) {
+  const std::vector<console::SpeakerChange> speaker = speakerOfPayout({gold, 0, 2744, 0, 0, true});
+  ASSERT_EQ(speaker.size(), 2744u + 2u);
+  const std::uint64_t countDown_us = speaker[2744].time_us - speaker[0].time_us;
+  EXPECT_GE(countDown_us, 250'000u);
+  EXPECT_LE(countDown_us, 1'000'000u);
 }
 
 TEST(ConcludeGameSound, LargeScoreGapWrapsToSixteenBits) {
