@@ -32,7 +32,7 @@ deb=(
 )
 # What tools/make-pictures.sh needs for the README's pictures.
 pictures=(
-  xvfb xterm x11-apps imagemagick fonts-dejavu-core  # the programs in a real terminal emulator, photographed
+  xvfb xterm imagemagick fonts-dejavu-core  # the programs in a real terminal emulator, photographed
   hp2xx                                              # an independent rendering of the plot file
   python3-ezdxf python3-matplotlib                   # an independent rendering of the DXF drawing
 )
