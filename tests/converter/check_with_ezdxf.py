@@ -4,6 +4,8 @@ the header extents must agree with what the converter reported and, for generate
 drawing that was generated.
 
 Usage: check_with_ezdxf.py KURVOLT CORPUS_DIR WORK_DIR
+Without CORPUS_DIR the real files are left out and the run ends with 77 (skipped) after the generated
+ones passed, except in CI (CI=true), where a missing corpus is a failure.
 """
 
 import os
@@ -16,6 +18,7 @@ import sys
 import ezdxf
 
 failures = []
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
 
 
 def fail(name, message):
@@ -269,8 +272,14 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     checked = 0
+    corpus_missing = not os.path.isdir(corpus)
+    if corpus_missing:
+        print(f"HPGL corpus not found at {corpus}: the checks of real plot files need "
+              "../shared/corpus/hpgl beside the repository")
+        if os.environ.get("CI") == "true":
+            fail(corpus, "missing in CI")
 
-    for entry in sorted(os.listdir(corpus)):
+    for entry in [] if corpus_missing else sorted(os.listdir(corpus)):
         if entry == "SOURCES.md":
             continue
         check_conversion(entry, kurvolt, os.path.join(corpus, entry), os.path.join(work, entry + ".dxf"))
@@ -300,7 +309,9 @@ def main():
         print("FAIL", message)
     print(f"{checked} plot files converted and read back, {len(failures)} failures")
     shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return SKIPPED if corpus_missing else 0
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter/hpgl_reader.h"
+#include "tests/converter/test_files.h"
 
 namespace converter {
 namespace {
@@ -154,6 +155,10 @@ TEST(ReaderBlocks, FileAndMemoryAgreeAcrossBufferBoundaries) {
 }
 
 TEST(ReaderBlocks, CorpusFilesReadTheSameFromFileAndMemory) {
+  if (!std::filesystem::is_directory(HPGL_CORPUS_DIR)) {
+    if (converter_tests::corpusRequired()) FAIL() << converter_tests::corpusMissingNote(HPGL_CORPUS_DIR);
+    GTEST_SKIP() << converter_tests::corpusMissingNote(HPGL_CORPUS_DIR);
+  }
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(HPGL_CORPUS_DIR)) {
     if (entry.path().filename() == "SOURCES.md") continue;

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -113,8 +115,10 @@ TEST(Kwello, PlainStreamWritesPlainLines) {
       {"xYn", "Frage über (J/N)? Nein\n", 0},
       {"", "Frage über (J/N)? Nein\n", 0},  // nobody to answer: the cautious answer
   };
+  // A folder of this run's own: fixed names under /tmp would meet another user's files.
+  std::string dir = (std::filesystem::temp_directory_path() / "kwello_stream_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
   for (const StreamCase& c : cases) {
-    std::string dir = ::testing::TempDir();
     std::string in = dir + "/kwello-answer", out = dir + "/kwello-out";
     std::ofstream(in) << c.input;
     std::string command = std::string(KWELLO_PATH) + " Frage über < " + in + " > " + out;
@@ -125,6 +129,7 @@ TEST(Kwello, PlainStreamWritesPlainLines) {
     written << std::ifstream(out).rdbuf();
     EXPECT_EQ(written.str(), c.output) << c.input;
   }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
