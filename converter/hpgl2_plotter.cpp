@@ -784,7 +784,12 @@ void carryOut(Hpgl2Plotter& plotter, DxfOutput& output, std::uint16_t instructio
       return;
     }
     case m("CO"): skipComment(in); return;
-    default: return;  // line types, widths, fills, windows and the like: their numbers are skipped
+    default:
+      // Line types, widths, fills, windows and the like: their parameters are skipped whole, so
+      // that letters inside a quoted parameter start no instruction.
+      while (nextNumber(in, v[0])) {
+      }
+      return;
   }
 }
 
