@@ -90,6 +90,11 @@ void include(PlotState& totals, PagePoint point) {
   if (point.y > totals.maxY) totals.maxY = point.y;
 }
 
+// Numbers the file can hold in fixed-point notation; entities with others are left out.
+constexpr double largestNumber = 1e30;
+bool writable(double value) { return std::fabs(value) < largestNumber; }  // false for NaN too
+bool finite(PagePoint point) { return writable(point.x) && writable(point.y); }
+
 void usePen(PenDrawing& drawing, int pen) { drawing.penUsed[static_cast<std::size_t>(pen)] = true; }
 
 void writeVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point, int pen) {
@@ -152,6 +157,7 @@ void writePenTrailer(DxfOutput& output) { appendOutput(output, trailerRecord); }
 
 void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint start) {
   endPenPolyline(output, drawing);
+  if (!finite(start)) return;
   usePen(drawing, pen);
   char* begin = reserveOutput(output, 64);
   char* at = putText(begin, "0\r\nPOLYLINE\r\n");
@@ -165,7 +171,7 @@ void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint
 }
 
 void addPenVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point) {
-  if (!drawing.polylineOpen) return;
+  if (!drawing.polylineOpen || !finite(point)) return;
   writeVertex(output, drawing, point, drawing.polylinePen);
 }
 
@@ -180,6 +186,7 @@ void endPenPolyline(DxfOutput& output, PenDrawing& drawing) {
 
 void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius) {
   endPenPolyline(output, drawing);
+  if (!finite(centre) || !writable(radius)) return;
   usePen(drawing, pen);
   radius = std::fabs(radius);
   char* begin = reserveOutput(output, 64 + 3 * maxNumberLength);
@@ -197,6 +204,7 @@ void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint c
 void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius,
                  double startDegrees, double endDegrees) {
   endPenPolyline(output, drawing);
+  if (!finite(centre) || !writable(radius) || !writable(startDegrees) || !writable(endDegrees)) return;
   usePen(drawing, pen);
   radius = std::fabs(radius);
   startDegrees = std::fmod(startDegrees, 360.0);
@@ -217,8 +225,11 @@ void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint cent
 }
 
 void writePenText(DxfOutput& output, PenDrawing& drawing, int pen, const TextEntity& text) {
-  if (text.text.empty()) return;
   endPenPolyline(output, drawing);
+  bool numbersFinite = finite(text.at) && writable(text.height) && writable(text.rotationDegrees) &&
+                       writable(text.widthFactor) && writable(text.obliqueDegrees);
+  for (const PagePoint& corner : text.box) numbersFinite = numbersFinite && finite(corner);
+  if (text.text.empty() || !numbersFinite) return;
   usePen(drawing, pen);
   std::string_view string = text.text.substr(0, longestText);
   char* begin = reserveOutput(output, 128 + string.size() + 10 * maxNumberLength);

@@ -23,6 +23,11 @@ double length(Vector2 a) { return std::hypot(a.x, a.y); }
 
 bool isFinite(Vector2 a) { return std::isfinite(a.x) && std::isfinite(a.y); }
 
+// The pen goes only where a number can follow it.
+void placePen(Hpgl2Plotter& plotter, Vector2 point) {
+  if (isFinite(point)) plotter.pen = point;
+}
+
 // ---- units --------------------------------------------------------------------------------------
 
 Vector2 toPlotter(const PlotFrame& frame, Vector2 user) {
@@ -157,8 +162,8 @@ void arcAround(Hpgl2Plotter& plotter, DxfOutput& output, Vector2 centre, double 
   } else {
     endStroke(plotter, output);
   }
-  plotter.pen = end;
-  plotter.carriageReturn = end;
+  placePen(plotter, end);
+  plotter.carriageReturn = plotter.pen;
 }
 
 void circleAround(Hpgl2Plotter& plotter, DxfOutput& output, double radius) {
@@ -377,7 +382,7 @@ void plotLabel(Hpgl2Plotter& plotter, DxfOutput& output, const std::string& labe
   flush();
   // The pen stands after the last character: for centred and right-aligned lines the line
   // reaches half or all of its length back from the origin.
-  plotter.pen = lineOrigin + g.advance * (lineLength - lineLength * g.horizontal / 2.0);
+  placePen(plotter, lineOrigin + g.advance * (lineLength - lineLength * g.horizontal / 2.0));
 }
 
 void readLabel(Hpgl2Plotter& plotter, std::string& text) {
@@ -400,12 +405,12 @@ void characterPlot(Hpgl2Plotter& plotter, DxfOutput& output) {
   LabelGeometry g = labelGeometry(plotter);
   double cells[2];
   if (readNumbers(plotter.input, cells, 2) < 2) {
-    plotter.pen = plotter.carriageReturn + g.lineFeed;
+    placePen(plotter, plotter.carriageReturn + g.lineFeed);
     plotter.carriageReturn = plotter.pen;
     return;
   }
   Vector2 target = plotter.pen + g.advance * cells[0] - g.lineFeed * cells[1];
-  if (isFinite(target)) plotter.pen = target;
+  placePen(plotter, target);
 }
 
 // ---- pens and the encoded polyline ----------------------------------------------------------------
