@@ -56,7 +56,16 @@ char* putText(char* at, std::string_view text) {
   return at + text.size();
 }
 
-char* putNumber(char* at, double value) { return at + formatMillis(at, value); }
+// Most coordinates are whole plotter units (1/40 mm): those take the quick integer way, which
+// writes the same text as formatMillis for them.
+char* putNumber(char* at, double value) {
+  double units = value * 40.0;
+  if (units > -2147483647.0 && units < 2147483647.0) {
+    auto whole = static_cast<std::int32_t>(units < 0 ? units - 0.5 : units + 0.5);
+    if (std::fabs(units - whole) < 1e-6) return at + formatPlotterUnits(at, whole);
+  }
+  return at + formatMillis(at, value);
+}
 
 char* putInt(char* at, int value) {
   char digits[12];
@@ -97,10 +106,10 @@ bool finite(PagePoint point) { return writable(point.x) && writable(point.y); }
 
 void usePen(PenDrawing& drawing, int pen) { drawing.penUsed[static_cast<std::size_t>(pen)] = true; }
 
-void writeVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point, int pen) {
+void writeVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point) {
   char* begin = reserveOutput(output, 64 + 2 * maxNumberLength);
   char* at = putText(begin, "0\r\nVERTEX\r\n");
-  at = putLayer(at, pen);
+  at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
   at = putGroup(at, "10\r\n", point.x);
   at = putGroup(at, "20\r\n", point.y);
   output.used += static_cast<std::size_t>(at - begin);
@@ -166,18 +175,18 @@ void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint
   output.used += static_cast<std::size_t>(at - begin);
   drawing.polylineOpen = true;
   drawing.polylineVertices = 0;
-  drawing.polylinePen = pen;
-  writeVertex(output, drawing, start, pen);
+  drawing.polylineLayerLength = static_cast<std::size_t>(putLayer(drawing.polylineLayer, pen) - drawing.polylineLayer);
+  writeVertex(output, drawing, start);
 }
 
 void addPenVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point) {
   if (!drawing.polylineOpen || !finite(point)) return;
-  writeVertex(output, drawing, point, drawing.polylinePen);
+  writeVertex(output, drawing, point);
 }
 
 void endPenPolyline(DxfOutput& output, PenDrawing& drawing) {
   if (!drawing.polylineOpen) return;
-  if (drawing.polylineVertices == 1) writeVertex(output, drawing, drawing.lastVertex, drawing.polylinePen);
+  if (drawing.polylineVertices == 1) writeVertex(output, drawing, drawing.lastVertex);
   appendOutput(output, "0\r\nSEQEND\r\n");
   drawing.polylineOpen = false;
   ++drawing.totals.polylineCount;

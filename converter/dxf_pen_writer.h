@@ -42,7 +42,8 @@ struct PenDrawing {
   std::int32_t arcCount = 0;
   std::int32_t textCount = 0;
   bool polylineOpen = false;
-  int polylinePen = 0;
+  char polylineLayer[16] = {};  // the layer group of the open polyline, ready to copy
+  std::size_t polylineLayerLength = 0;
   int polylineVertices = 0;
   PagePoint lastVertex;
   std::array<bool, penCount> penUsed{};

@@ -14,6 +14,32 @@ constexpr double negativePowers[] = {1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e
                                      1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 constexpr int maxMantissaDigits = 18;
 
+// Appends the digits that follow to `mantissa` (as far as 18 digits go); gives back how many
+// digits were read and how many of them fitted. Runs over the buffer directly, refilling at its end.
+struct DigitRun {
+  int read = 0;
+  int kept = 0;
+};
+
+DigitRun readDigits(PlotInput& input, std::uint64_t& mantissa, int& significant, int maxKept) {
+  DigitRun run;
+  for (;;) {
+    const unsigned char* at = input.bytes;
+    const unsigned char* limit = input.limit;
+    while (at < limit && isDigit(*at)) {
+      ++run.read;
+      if (significant < maxMantissaDigits && run.kept < maxKept) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+        if (mantissa != 0) ++significant;
+        ++run.kept;
+      }
+      ++at;
+    }
+    input.bytes = at;
+    if (at < limit || !isDigit(peekByte(input))) return run;  // peekByte refills at the buffer's end
+  }
+}
+
 // Digits, an optional point and more digits; what does not fit 18 digits only scales the value.
 double readDecimal(PlotInput& input) {
   bool negative = false;
@@ -21,35 +47,18 @@ double readDecimal(PlotInput& input) {
   if (c == '+' || c == '-') {
     negative = c == '-';
     ++input.bytes;
-    c = peekByte(input);
   }
   std::uint64_t mantissa = 0;
-  int digits = 0, wholeOverflow = 0, decimals = 0;
-  while (isDigit(c)) {
-    if (digits < maxMantissaDigits) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      if (mantissa != 0) ++digits;
-    } else {
-      ++wholeOverflow;
-    }
+  int significant = 0;
+  DigitRun whole = readDigits(input, mantissa, significant, 1 << 30);
+  int decimals = 0;
+  if (peekByte(input) == '.') {
     ++input.bytes;
-    c = peekByte(input);
-  }
-  if (c == '.') {
-    ++input.bytes;
-    c = peekByte(input);
-    while (isDigit(c)) {
-      if (digits < maxMantissaDigits && decimals < 19) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        if (mantissa != 0) ++digits;
-        ++decimals;
-      }
-      ++input.bytes;
-      c = peekByte(input);
-    }
+    DigitRun fraction = readDigits(input, mantissa, significant, 19);
+    decimals = fraction.kept;
   }
   double value = static_cast<double>(mantissa) * negativePowers[decimals];
-  for (int i = 0; i < wholeOverflow && value < 1e300; ++i) value *= 10.0;
+  for (int i = whole.kept; i < whole.read && value < 1e300; ++i) value *= 10.0;
   return negative ? -value : value;
 }
 
