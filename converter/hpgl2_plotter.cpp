@@ -100,7 +100,17 @@ int layerPen(const Hpgl2Plotter& plotter) { return plotter.penNumber; }
 
 void endStroke(Hpgl2Plotter& plotter, DxfOutput& output) { endPenPolyline(output, plotter.drawing); }
 
+// A pen put down and lifted again without drawing still marks the paper: a dot, written when the
+// pen leaves the place (or the plot ends) without having drawn from it.
+void settleDot(Hpgl2Plotter& plotter, DxfOutput& output) {
+  if (!plotter.dotPending) return;
+  plotter.dotPending = false;
+  beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
+  endStroke(plotter, output);
+}
+
 void strokeTo(Hpgl2Plotter& plotter, DxfOutput& output, Vector2 target) {
+  plotter.dotPending = false;
   if (!plotter.drawing.polylineOpen) beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
   addPenVertex(output, plotter.drawing, pageOf(plotter, target));
 }
@@ -118,6 +128,7 @@ void moveTo(Hpgl2Plotter& plotter, DxfOutput& output, Vector2 target, bool drawn
   } else if (drawn) {
     strokeTo(plotter, output, target);
   } else {
+    settleDot(plotter, output);
     endStroke(plotter, output);
   }
   plotter.pen = target;
@@ -157,6 +168,7 @@ void arcAround(Hpgl2Plotter& plotter, DxfOutput& output, Vector2 centre, double 
   if (plotter.polygonMode) {
     addPolygonItem(plotter, {PolygonItem::arc, end, centre, radius, sweep});
   } else if (plotter.penDown) {
+    plotter.dotPending = false;
     endStroke(plotter, output);
     writeArc(plotter, output, centre, sweep);
   } else {
@@ -177,6 +189,7 @@ void circleAround(Hpgl2Plotter& plotter, DxfOutput& output, double radius) {
 }
 
 void drawOpenPath(Hpgl2Plotter& plotter, DxfOutput& output, const Vector2* points, int count) {
+  settleDot(plotter, output);
   endStroke(plotter, output);
   beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, points[0]));
   for (int i = 1; i < count; ++i) addPenVertex(output, plotter.drawing, pageOf(plotter, points[i]));
@@ -266,6 +279,7 @@ void outlinePolygon(Hpgl2Plotter& plotter, DxfOutput& output) {
 void polygonModeInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
   double mode = 0;
   nextNumber(plotter.input, mode);
+  settleDot(plotter, output);
   endStroke(plotter, output);
   if (mode == 0) {
     plotter.polygonMode = true;
@@ -349,6 +363,7 @@ void writeLabelLine(Hpgl2Plotter& plotter, DxfOutput& output, const LabelGeometr
 
 // A label: one TEXT entity per line; the pen ends after the last character, as on paper.
 void plotLabel(Hpgl2Plotter& plotter, DxfOutput& output, const std::string& label) {
+  settleDot(plotter, output);
   endStroke(plotter, output);
   LabelGeometry g = labelGeometry(plotter);
   Vector2 lineOrigin = plotter.pen;  // where the current line's alignment point is
@@ -418,7 +433,10 @@ void characterPlot(Hpgl2Plotter& plotter, DxfOutput& output) {
 void selectPen(Hpgl2Plotter& plotter, DxfOutput& output, double number) {
   if (!(number >= 0 && number < penCount)) return;
   int pen = static_cast<int>(number);
-  if (pen != plotter.penNumber) endStroke(plotter, output);
+  if (pen != plotter.penNumber) {
+    settleDot(plotter, output);
+    endStroke(plotter, output);
+  }
   plotter.penNumber = pen;
 }
 
@@ -504,6 +522,7 @@ void encodedPolyline(Hpgl2Plotter& plotter, DxfOutput& output) {
 // ---- instructions -------------------------------------------------------------------------------
 
 void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
+  settleDot(plotter, output);
   endStroke(plotter, output);
   plotter.frame = PlotFrame{};
   plotter.label = LabelStyle{};
@@ -518,7 +537,10 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
 // PA, PR, PD and PU with their coordinate pairs.
 void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, bool down) {
   if (changesPen) {
-    if (!down) endStroke(plotter, output);
+    if (!down) {
+      settleDot(plotter, output);
+      endStroke(plotter, output);
+    }
     plotter.penDown = down;
   }
   double values[2];
@@ -530,9 +552,7 @@ void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, 
     moveTo(plotter, output, target, plotter.penDown);
     symbolAtPen(plotter, output);
   }
-  // A pen put down without a move still marks the paper: a dot.
-  if (!any && changesPen && down && !plotter.polygonMode && !plotter.drawing.polylineOpen)
-    beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
+  if (!any && changesPen && down && !plotter.polygonMode && !plotter.drawing.polylineOpen) plotter.dotPending = true;
 }
 
 void scaleInstruction(Hpgl2Plotter& plotter) {
@@ -818,6 +838,7 @@ void runHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, const bool& abortRequest
     if (instruction == 0) break;
     carryOut(plotter, output, instruction);
   }
+  settleDot(plotter, output);
   endPenPolyline(output, plotter.drawing);
 }
 

@@ -61,6 +61,7 @@ struct Hpgl2Plotter {
   Vector2 pen;           // plotter units
   Vector2 carriageReturn;  // where CP without numbers returns to
   bool penDown = false;
+  bool dotPending = false;  // the pen went down here and has drawn nothing yet
   bool relative = false;
   int penNumber = 1;
   Vector2 tickPercent{0.5, 0.5};  // TL: up and down
