@@ -92,6 +92,15 @@ char* putLayer(char* at, int pen) {
   return putText(at, "\r\n");
 }
 
+// The start of a CIRCLE or ARC record: its type, layer, centre and radius.
+char* putRound(char* at, std::string_view start, int pen, PagePoint centre, double radius) {
+  at = putText(at, start);
+  at = putLayer(at, pen);
+  at = putGroup(at, "10\r\n", centre.x);
+  at = putGroup(at, "20\r\n", centre.y);
+  return putGroup(at, "40\r\n", radius);
+}
+
 void include(PlotState& totals, PagePoint point) {
   if (point.x < totals.minX) totals.minX = point.x;
   if (point.x > totals.maxX) totals.maxX = point.x;
@@ -199,11 +208,7 @@ void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint c
   usePen(drawing, pen);
   radius = std::fabs(radius);
   char* begin = reserveOutput(output, 64 + 3 * maxNumberLength);
-  char* at = putText(begin, "0\r\nCIRCLE\r\n");
-  at = putLayer(at, pen);
-  at = putGroup(at, "10\r\n", centre.x);
-  at = putGroup(at, "20\r\n", centre.y);
-  at = putGroup(at, "40\r\n", radius);
+  char* at = putRound(begin, "0\r\nCIRCLE\r\n", pen, centre, radius);
   output.used += static_cast<std::size_t>(at - begin);
   ++drawing.totals.circleCount;
   include(drawing.totals, {centre.x - radius, centre.y - radius});
@@ -221,11 +226,7 @@ void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint cent
   endDegrees = std::fmod(endDegrees, 360.0);
   if (endDegrees < 0) endDegrees += 360.0;
   char* begin = reserveOutput(output, 64 + 5 * maxNumberLength);
-  char* at = putText(begin, "0\r\nARC\r\n");
-  at = putLayer(at, pen);
-  at = putGroup(at, "10\r\n", centre.x);
-  at = putGroup(at, "20\r\n", centre.y);
-  at = putGroup(at, "40\r\n", radius);
+  char* at = putRound(begin, "0\r\nARC\r\n", pen, centre, radius);
   at = putGroup(at, "50\r\n", startDegrees);
   at = putGroup(at, "51\r\n", endDegrees);
   output.used += static_cast<std::size_t>(at - begin);
