@@ -9,7 +9,7 @@ packages=(
   libvterm-dev                            # terminal emulator that reads our output in end-to-end tests
   python3 python3-ezdxf                   # an independent DXF reader that checks the converter's files
   clang libclang-rt-14-dev                # libFuzzer for `make fuzz`
-  hp2xx                                   # baseline converter, benchmarks only
+  hp2xx                                   # baseline converter (benchmarks) and reference picture (HP-GL/2 test)
   libsdl2-dev                             # audio output of the speaker
   libasound2-dev                          # ALSA's error handler keeps the sound probing off the screen
 )

@@ -27,8 +27,8 @@ TOLERANCE_PX = 2      # dilation of the other picture's ink
 MIN_COVERED = 0.90    # share of one picture's ink that must lie under the other's
 FULL_READ_LIMIT = 2_000_000
 
-# Files where hp2xx itself deviates from the language, so the pictures cannot agree (checked
-# all the same, reported, but not failed): see the README of the converter tests.
+# Files whose pictures differ for a known reason, mostly where hp2xx reads the language its own
+# way: checked all the same and reported, but the pictures are not required to agree.
 KNOWN_DIFFERENCES = {
     # Arc after RO; (RO without a number is RO0 in the language, hp2xx keeps the rotation) and
     # arcs under anisotropic scaling (hp2xx draws ellipses, the language circles in plotter units).
@@ -51,8 +51,8 @@ KNOWN_DIFFERENCES = {
     "felix_unknown_mnemonics.hpgl",
     # SC0,500,0,500 on the default P1/P2 is anisotropic: hp2xx draws ellipses, the DXF circles.
     "hp2xx_arcs_ci_pr.hp",
-    # hp2xx's picture has our size but not our place here (its range preset after IP); the texts
-    # and strokes agree when the pictures are laid on each other by eye.
+    # hp2xx's picture of this plot (IP, CP, XT, labels with line breaks) lies offset against ours
+    # by some millimetres in the shared frame; the cause is not found yet.
     "hp2xx_cp_xt_labels.hp",
     # About a sixth more ink in our polygon outlines than in hp2xx's edges; not analysed further.
     "hp2xx_fill_decimals.plt",
