@@ -54,7 +54,8 @@ KNOWN_DIFFERENCES = {
     # hp2xx's picture of this plot (IP, CP, XT, labels with line breaks) lies offset against ours
     # by some millimetres in the shared frame; the cause is not found yet.
     "hp2xx_cp_xt_labels.hp",
-    # About a sixth more ink in our polygon outlines than in hp2xx's edges; not analysed further.
+    # IW clipping window: hp2xx leaves out the polygons of the top row and the right column, which
+    # lie beyond the window; the DXF keeps them.
     "hp2xx_fill_decimals.plt",
     # LT1 dotted lines: hp2xx draws the dots, the DXF solid lines (line types are not carried).
     "instr_rs_analyzer.hpgl",
