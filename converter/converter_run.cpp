@@ -1,6 +1,7 @@
 #include "converter_run.h"
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include "console/number_format.h"
 #include "conversion.h"
 #include "dxf_number.h"
+#include "dxf_pen_writer.h"
+#include "hpgl2_conversion.h"
+#include "kurvolt_options.h"
 #include "file_chooser.h"
 #include "file_names.h"
 
@@ -17,7 +21,7 @@ using namespace console::literals;
 
 namespace {
 
-constexpr std::string_view versionText = "1.20";
+constexpr std::string_view versionText = kurvoltVersion;
 constexpr auto creditText = "Freeware - Weitergabe ausdrücklich erwünscht"_cp;
 constexpr auto descriptionText = "KURVOLT konvertiert HPGL-Plotterdateien zu DXF-Zeichnungsaustauschdateien."_cp;
 constexpr auto usageText = "Format: KURVOLT Dateiname.PLT Dateiname.DXF"_cp;
@@ -33,6 +37,9 @@ constexpr auto writeErrorText = "Fehler beim Schreiben der DXF-Datei!"_cp;
 constexpr auto readErrorText = "Fehler beim Lesen der Plotdatei!"_cp;
 constexpr auto polylineTotalText = " Polylinien geschrieben."_cp;
 constexpr auto circleTotalText = " Kreise geschrieben."_cp;
+constexpr auto arcTotalText = " Bögen geschrieben."_cp;
+constexpr auto textTotalText = " Texte geschrieben."_cp;
+constexpr auto penLayersText = "Zeichnungslayer sind PEN0 bis PEN255, einer je Stift"_cp;
 constexpr auto finalPromptText = "Weiter mit beliebigem Tastendruck"_cp;
 constexpr int nameAnswerLength = static_cast<int>(maxFileNameLength) + 1;  // one more shows an overlong name
 
@@ -89,10 +96,10 @@ void askDxfFileName(ConverterRun& run) {
 
 // Each argument is one name as the shell passed it, blanks and all; an empty one is no name.
 void takeFileNames(ConverterRun& run) {
-  const std::vector<std::string>& arguments = console::commandArguments();
+  const std::vector<std::string>& names = run.fileWords;
   const std::string noName;
-  const std::string& plotArgument = arguments.size() > 0 ? arguments[0] : noName;
-  const std::string& dxfArgument = arguments.size() > 1 ? arguments[1] : noName;
+  const std::string& plotArgument = names.size() > 0 ? names[0] : noName;
+  const std::string& dxfArgument = names.size() > 1 ? names[1] : noName;
   if (plotArgument.empty())
     askPlotFileName(run);
   else
@@ -177,6 +184,29 @@ void discardWaitingKeys() {
   console::exitProgram(0);
 }
 
+void showPenTotals(const PenDrawing& drawing) {
+  if (drawing.arcCount > 0) {
+    console::writeInt(drawing.arcCount);
+    console::writeLine(arcTotalText);
+  }
+  if (drawing.textCount > 0) {
+    console::writeInt(drawing.textCount);
+    console::writeLine(textTotalText);
+  }
+}
+
+// The HP-GL/2 reading; its counters and extents then stand in the run's PlotState as the classic
+// writer's would, for the statistics.
+std::unique_ptr<Hpgl2Plotter> convertWithHpgl2(ConverterRun& run, PlotInput input) {
+  auto plotter = std::make_unique<Hpgl2Plotter>();
+  plotter->input = input;
+  resetHpgl2Plotter(*plotter);
+  plotter->drawing.totals.showProgress = showProgress;
+  convertHpgl2(*plotter, run.output, run.abortRequested);
+  run.plot = plotter->drawing.totals;
+  return plotter;
+}
+
 }  // namespace
 
 ConverterRun& converterRun() {
@@ -194,6 +224,10 @@ void showProgress(const PlotState& plot) {
 
 void runKurvolt() {
   ConverterRun& run = converterRun();
+  KurvoltOptions options = readOptions(console::commandArguments());
+  if (options.request != OptionRequest::convert) answerOptionRequest(options);
+  run.hpgl2 = options.hpgl2;
+  run.fileWords = options.fileWords;
   showStartScreen();
   takeFileNames(run);
 
@@ -203,8 +237,12 @@ void runKurvolt() {
   writeName(run.dxfFileName);
   console::lineEnd();
   console::lineEnd();
-  console::write("Zeichnungslayer ist ");
-  console::writeLine(layerName);
+  if (run.hpgl2) {
+    console::writeLine(penLayersText);
+  } else {
+    console::write("Zeichnungslayer ist ");
+    console::writeLine(layerName);
+  }
   console::lineEnd();
   console::writeInt(0, 6);
   console::write(progressText);
@@ -218,29 +256,37 @@ void runKurvolt() {
   if (dxfFd < 0) failWith(outputErrorText);
 
   run.output = fileOutput(dxfFd, run.outputBuffer);
-  run.reader = HpglReader{};
-  run.reader.input = fileInput(plotFd, run.inputBuffer);
-  writeHeader(run.output);
-  run.plot = PlotState{};
-  run.plot.showProgress = showProgress;
   run.abortRequested = false;
-  runConversion(run.reader, run.output, run.plot, run.abortRequested);
-  closePolyline(run.output, run.plot);
-  writeTrailer(run.output);
+  std::unique_ptr<Hpgl2Plotter> plotter;
+  if (run.hpgl2) {
+    plotter = convertWithHpgl2(run, fileInput(plotFd, run.inputBuffer));
+  } else {
+    run.reader = HpglReader{};
+    run.reader.input = fileInput(plotFd, run.inputBuffer);
+    writeHeader(run.output);
+    run.plot = PlotState{};
+    run.plot.showProgress = showProgress;
+    runConversion(run.reader, run.output, run.plot, run.abortRequested);
+    closePolyline(run.output, run.plot);
+    writeTrailer(run.output);
+  }
   flushOutput(run.output);
+  const PlotInput& input = plotter ? plotter->input : run.reader.input;
+  auto patch = [&]() { return plotter ? patchPenHeader(run.dxfFileName, plotter->drawing) : patchHeader(run.dxfFileName, run.plot); };
   ::close(plotFd);
   if (::close(dxfFd) != 0) run.output.writeFailed = true;
   if (run.output.writeFailed) failWith(writeErrorText);
 
   // A read error ends the conversion like the end of the file; the DXF file is made complete first.
-  if (run.reader.input.readFailed) {
-    if (patchHeader(run.dxfFileName, run.plot) < 0) failWith(writeErrorText);
+  if (input.readFailed) {
+    if (patch() < 0) failWith(writeErrorText);
     failWith(readErrorText);
   }
 
   console::clrEol();  // the cursor stands at column 1 of the progress line
   showTotals(run.plot);
-  long long dxfSize = patchHeader(run.dxfFileName, run.plot);
+  if (plotter) showPenTotals(plotter->drawing);
+  long long dxfSize = patch();
   if (dxfSize < 0) {
     console::writeLine(writeErrorText);
     console::exitProgram(1);

@@ -1,8 +1,10 @@
 // The converter program: start screen, file names, conversion with progress and ESC, statistics.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "dxf_writer.h"
+#include "hpgl2_plotter.h"
 #include "hpgl_reader.h"
 
 namespace converter {
@@ -17,6 +19,8 @@ struct ConverterRun {
   HpglReader reader;
   PlotState plot;
   DxfOutput output;
+  bool hpgl2 = false;  // --hpgl2: the HP-GL/2 reading instead of the classic one
+  std::vector<std::string> fileWords;  // the command words that are not options
 };
 
 ConverterRun& converterRun();

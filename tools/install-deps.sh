@@ -16,6 +16,7 @@ test=(
   libvterm-dev                            # terminal emulator that reads our output in end-to-end tests
   python3 python3-ezdxf                   # an independent DXF reader that checks the converter's files
   groff-base                              # renders the manual pages with warnings as errors
+  hp2xx                                   # the reference picture of the HP-GL/2 reading's corpus check
 )
 # What `make bench` adds.
 bench=(

@@ -239,4 +239,42 @@ TEST_F(KurvoltEndToEnd, EscapeDuringTheConversion) {
   finishWithAKey(term);
 }
 
+TEST_F(KurvoltEndToEnd, Hpgl2ReadingWithItsLayersArcsAndTexts) {
+  std::ofstream(dir / "a.plt", std::ios::binary) << "IN;SP2;PU0,0;PR;PD400,0;PA;PU400,0;PD;AA0,0,90;PU;SI0.2,0.4;LBHallo\x03";
+  PtyTerminal term;
+  start(term, {"--hpgl2", "a.plt", "b.dxf"});
+  ASSERT_TRUE(term.waitForText(finalPrompt, wait_ms)) << term.screenDump();
+  EXPECT_TRUE(term.waitForText("Zeichnungslayer sind PEN0 bis PEN255, einer je Stift", 0)) << term.screenDump();
+  EXPECT_TRUE(term.waitForText("1 Polylinien geschrieben.", 0)) << term.screenDump();
+  EXPECT_TRUE(term.waitForText("1 Bögen geschrieben.", 0)) << term.screenDump();
+  EXPECT_TRUE(term.waitForText("1 Texte geschrieben.", 0)) << term.screenDump();
+  std::string dxf = readFile(dir / "b.dxf");
+  EXPECT_TRUE(term.waitForText(" b.dxf hat " + std::to_string(dxf.size()) + " Byte.", 0)) << term.screenDump();
+  EXPECT_NE(dxf.find("0\r\nLAYER\r\n2\r\nPEN2\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("0\r\nTEXT\r\n8\r\nPEN2\r\n"), std::string::npos);
+  finishWithAKey(term);
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  std::string shown;
+  int exitCode;
+};
+
+TEST_F(KurvoltEndToEnd, HelpVersionAndUnknownOptionsAnswerAndEnd) {
+  const OptionCase cases[] = {
+      {{"--help"}, "Aufruf: kurvolt [Optionen] [Plotdatei [DXF-Datei]]", 0},
+      {{"-h", "a.plt"}, "--hpgl2     liest die Plotdatei als HP-GL/2", 0},
+      {{"--version"}, "KURVOLT Version 1.20", 0},
+      {{"--hpgl2", "--fast", "a.plt"}, "kurvolt: unbekannte Option --fast", 1},
+  };
+  for (const OptionCase& c : cases) {
+    PtyTerminal term;
+    start(term, c.args);
+    EXPECT_TRUE(term.waitForText(c.shown, wait_ms)) << term.screenDump();
+    EXPECT_EQ(term.waitExit(wait_ms), c.exitCode) << term.screenDump();
+    EXPECT_FALSE(fs::exists(dir / "a.dxf"));
+  }
+}
+
 }  // namespace

@@ -8,22 +8,12 @@
 #include <string_view>
 
 #include "converter/conversion.h"
+#include "tests/fuzz/dxf_lines.h"
 
 namespace {
 
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "broken DXF file: %s\n", what);
-  std::abort();
-}
-
-// The next line without its CR LF; every line must have one.
-std::string_view nextLine(std::string_view text, std::size_t& position) {
-  std::size_t end = text.find("\r\n", position);
-  if (end == std::string_view::npos) broken("line without CR LF");
-  std::string_view line = text.substr(position, end - position);
-  position = end + 2;
-  return line;
-}
+using fuzz::broken;
+using fuzz::nextLine;
 
 void checkDxf(std::string_view dxf, const converter::PlotState& plot) {
   constexpr std::string_view trailer = "0\r\nENDSEC\r\n0\r\nEOF\r\n";

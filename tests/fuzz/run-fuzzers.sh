@@ -9,11 +9,12 @@ seeds="$repo/../shared/corpus/hpgl"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fuzzer="$build/tests/fuzz/hpgl_to_dxf_fuzzer"
-mkdir -p "$work/corpus"
-# The fuzzer adds what it finds to the first folder; the seeds stay untouched.
-folders=("$work/corpus")
-if [[ -d $seeds ]]; then folders+=("$seeds"); else echo "No seeds: the HPGL corpus is not at $seeds"; fi
-"$fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$build/" "${folders[@]}"
-echo "hpgl_to_dxf_fuzzer: no failure in $seconds s"
+seedFolders=()
+if [[ -d $seeds ]]; then seedFolders=("$seeds"); else echo "No seeds: the HPGL corpus is not at $seeds"; fi
+for name in hpgl_to_dxf_fuzzer hpgl2_to_dxf_fuzzer; do
+  mkdir -p "$work/$name"
+  # The fuzzer adds what it finds to the first folder; the seeds stay untouched.
+  "$build/tests/fuzz/$name" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/" "$work/$name" "${seedFolders[@]}"
+  echo "$name: no failure in $seconds s"
+done
