@@ -205,13 +205,14 @@ void runKurvolt() {
   console::carriageReturn();
 
   run.inputBuffer = new unsigned char[ioBufferSize];
-  run.outputBuffer = new char[ioBufferSize];
+  run.writer = new BackgroundWriter;
+  prepareBackgroundWriter(*run.writer);
   int plotFd = openPlotFile(run.plotFileName);
   if (plotFd < 0) failWith(inputErrorText);
   int dxfFd = createDxfFile(run.dxfFileName, plotFd);
   if (dxfFd < 0) failWith(outputErrorText);
 
-  run.output = fileOutput(dxfFd, run.outputBuffer);
+  run.output = backgroundOutput(dxfFd, *run.writer);
   run.reader = HpglReader{};
   run.reader.input = fileInput(plotFd, run.inputBuffer);
   writeHeader(run.output);
@@ -221,7 +222,7 @@ void runKurvolt() {
   runConversion(run.reader, run.output, run.plot, run.abortRequested);
   closePolyline(run.output, run.plot);
   writeTrailer(run.output);
-  flushOutput(run.output);
+  finishOutput(run.output);
   ::close(plotFd);
   if (::close(dxfFd) != 0) run.output.writeFailed = true;
   if (run.output.writeFailed) failWith(writeErrorText);

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "background_writer.h"
 #include "dxf_writer.h"
 #include "hpgl_reader.h"
 
@@ -12,8 +13,8 @@ struct ConverterRun {
   std::string plotFileName;  // names as the system spells them
   std::string dxfFileName;
   bool abortRequested = false;
-  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes each
-  char* outputBuffer = nullptr;
+  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes
+  BackgroundWriter* writer = nullptr;    // the DXF file's blocks and the thread that writes them
   HpglReader reader;
   PlotState plot;
   DxfOutput output;
