@@ -110,6 +110,12 @@ int openPlotFile(const std::string& fileName) {
   return fd;
 }
 
+// Only a regular file is read ahead: reading a pipe or a device may wait for its writer for good.
+bool isRegularFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Creating the DXF file would empty the plot file when both names lead to the same file.
 int createDxfFile(const std::string& fileName, int plotFd) {
   if (isTooLong(fileName)) return -1;
@@ -205,6 +211,8 @@ void runKurvolt() {
   console::carriageReturn();
 
   run.inputBuffer = new unsigned char[ioBufferSize];
+  run.readAhead = new ReadAhead;
+  prepareReadAhead(*run.readAhead);
   run.writer = new BackgroundWriter;
   prepareBackgroundWriter(*run.writer);
   int plotFd = openPlotFile(run.plotFileName);
@@ -214,7 +222,7 @@ void runKurvolt() {
 
   run.output = backgroundOutput(dxfFd, *run.writer);
   run.reader = HpglReader{};
-  run.reader.input = fileInput(plotFd, run.inputBuffer);
+  run.reader.input = isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
   writeHeader(run.output);
   run.plot = PlotState{};
   run.plot.showProgress = showProgress;
@@ -223,6 +231,7 @@ void runKurvolt() {
   closePolyline(run.output, run.plot);
   writeTrailer(run.output);
   finishOutput(run.output);
+  finishInput(run.reader.input);
   ::close(plotFd);
   if (::close(dxfFd) != 0) run.output.writeFailed = true;
   if (run.output.writeFailed) failWith(writeErrorText);

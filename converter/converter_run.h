@@ -5,6 +5,7 @@
 #include "background_writer.h"
 #include "dxf_writer.h"
 #include "hpgl_reader.h"
+#include "read_ahead.h"
 
 namespace converter {
 
@@ -13,7 +14,8 @@ struct ConverterRun {
   std::string plotFileName;  // names as the system spells them
   std::string dxfFileName;
   bool abortRequested = false;
-  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes
+  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes, for a plot that is no regular file
+  ReadAhead* readAhead = nullptr;        // the plot file's blocks and the thread that reads them
   BackgroundWriter* writer = nullptr;    // the DXF file's blocks and the thread that writes them
   HpglReader reader;
   PlotState plot;
