@@ -8,33 +8,31 @@ namespace {
 
 // After a failed write nothing more is written; the blocks are still taken so the run goes on.
 void writeQueuedBlocks(void* context) {
-  auto& writer = *static_cast<BackgroundWriter*>(context);
+  auto& writer = *static_cast<RingedFile*>(context);
   const char* block;
   std::size_t length;
-  while (takeBlock(writer.ring, block, length)) {
-    if (!writer.writeFailed && !writeAllOut(writer.fd, block, length)) writer.writeFailed = true;
-    giveBackBlock(writer.ring);
-  }
+  while (takeBlock(writer.ring, block, length))
+    if (!writer.failed && !writeAllOut(writer.fd, block, length)) writer.failed = true;
 }
 
 }  // namespace
 
-void prepareBackgroundWriter(BackgroundWriter& writer) { prepareRing(writer.ring, backgroundBlockSize); }
+void prepareBackgroundWriter(RingedFile& writer) { prepareRing(writer.ring, backgroundBlockSize); }
 
-char* startBackgroundWriter(BackgroundWriter& writer, int fd) {
+char* startBackgroundWriter(RingedFile& writer, int fd) {
   writer.fd = fd;
-  writer.writeFailed = false;
-  char* first = resetRing(writer.ring);
+  writer.failed = false;
+  resetRing(writer.ring);
   writer.thread = startThread(writeQueuedBlocks, &writer);
-  return first;
+  return firstBlock(writer.ring);
 }
 
-char* handOverBlock(BackgroundWriter& writer, std::size_t length) { return queueBlock(writer.ring, length); }
+char* handOverBlock(RingedFile& writer, std::size_t length) { return queueBlock(writer.ring, length); }
 
-bool finishBackgroundWriter(BackgroundWriter& writer, std::size_t length) {
+bool finishBackgroundWriter(RingedFile& writer, std::size_t length) {
   closeRing(writer.ring, length);
   writer.thread.join();
-  return !writer.writeFailed;
+  return !writer.failed;
 }
 
 }  // namespace converter

@@ -22,12 +22,12 @@ void prepareRing(BlockRing& ring, std::size_t blockSize) {
   ring.storage = std::make_unique<char[]>(blockSize * ringBlockCount);
 }
 
-char* resetRing(BlockRing& ring) {
-  std::lock_guard lock(ring.mutex);
+void resetRing(BlockRing& ring) {
   ring.filling = ring.oldestQueued = ring.queued = 0;
-  ring.closed = ring.cancelled = false;
-  return blockAt(ring, 0);
+  ring.taking = ring.closed = ring.cancelled = false;
 }
+
+char* firstBlock(BlockRing& ring) { return blockAt(ring, 0); }
 
 char* queueBlock(BlockRing& ring, std::size_t length) {
   std::unique_lock lock(ring.mutex);
@@ -47,18 +47,17 @@ void closeRing(BlockRing& ring, std::size_t length) {
 
 bool takeBlock(BlockRing& ring, const char*& block, std::size_t& length) {
   std::unique_lock lock(ring.mutex);
+  if (ring.taking) {
+    ring.oldestQueued = (ring.oldestQueued + 1) % ringBlockCount;
+    --ring.queued;
+    ring.changed.notify_all();
+  }
   ring.changed.wait(lock, [&] { return ring.queued > 0 || ring.closed; });
-  if (ring.queued == 0) return false;
+  ring.taking = ring.queued > 0;
+  if (!ring.taking) return false;
   block = blockAt(ring, ring.oldestQueued);
   length = ring.lengths[ring.oldestQueued];
   return true;
-}
-
-void giveBackBlock(BlockRing& ring) {
-  std::lock_guard lock(ring.mutex);
-  ring.oldestQueued = (ring.oldestQueued + 1) % ringBlockCount;
-  --ring.queued;
-  ring.changed.notify_all();
 }
 
 void cancelRing(BlockRing& ring) {

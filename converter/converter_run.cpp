@@ -211,9 +211,9 @@ void runKurvolt() {
   console::carriageReturn();
 
   run.inputBuffer = new unsigned char[ioBufferSize];
-  run.readAhead = new ReadAhead;
+  run.readAhead = new RingedFile;
   prepareReadAhead(*run.readAhead);
-  run.writer = new BackgroundWriter;
+  run.writer = new RingedFile;
   prepareBackgroundWriter(*run.writer);
   int plotFd = openPlotFile(run.plotFileName);
   if (plotFd < 0) failWith(inputErrorText);

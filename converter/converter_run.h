@@ -15,8 +15,8 @@ struct ConverterRun {
   std::string dxfFileName;
   bool abortRequested = false;
   unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes, for a plot that is no regular file
-  ReadAhead* readAhead = nullptr;        // the plot file's blocks and the thread that reads them
-  BackgroundWriter* writer = nullptr;    // the DXF file's blocks and the thread that writes them
+  RingedFile* readAhead = nullptr;       // the plot file's blocks and the thread that reads them
+  RingedFile* writer = nullptr;          // the DXF file's blocks and the thread that writes them
   HpglReader reader;
   PlotState plot;
   DxfOutput output;

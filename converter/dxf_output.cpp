@@ -21,7 +21,7 @@ DxfOutput memoryOutput(std::string& memory, char* buffer) {
   return output;
 }
 
-DxfOutput backgroundOutput(int fd, BackgroundWriter& writer) {
+DxfOutput backgroundOutput(int fd, RingedFile& writer) {
   DxfOutput output;
   output.fd = fd;
   output.writer = &writer;

@@ -11,12 +11,12 @@
 
 namespace converter {
 
-struct BackgroundWriter;
+struct RingedFile;
 
 struct DxfOutput {
   int fd = -1;
   std::string* memory = nullptr;         // used instead of the file when set
-  BackgroundWriter* writer = nullptr;    // writes the file's blocks when set
+  RingedFile* writer = nullptr;    // writes the file's blocks when set
   char* buffer = nullptr;                // `capacity` bytes
   std::size_t capacity = ioBufferSize;
   std::size_t used = 0;
@@ -27,7 +27,7 @@ DxfOutput fileOutput(int fd, char* buffer);
 DxfOutput memoryOutput(std::string& memory, char* buffer);
 
 // Writes to `fd` through the blocks of `writer` (prepared with prepareBackgroundWriter) and its thread.
-DxfOutput backgroundOutput(int fd, BackgroundWriter& writer);
+DxfOutput backgroundOutput(int fd, RingedFile& writer);
 
 // Writes out what the buffer holds.
 void flushOutput(DxfOutput& output);

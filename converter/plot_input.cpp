@@ -23,7 +23,7 @@ PlotInput fileInput(int fd, unsigned char* storage) {
   return input;
 }
 
-PlotInput readAheadInput(int fd, ReadAhead& readAhead) {
+PlotInput readAheadInput(int fd, RingedFile& readAhead) {
   PlotInput input;
   input.fd = fd;
   input.readAhead = &readAhead;
@@ -47,7 +47,7 @@ bool refillInput(PlotInput& input) {
       input.limit = input.bytes + length;
       return true;
     }
-    input.readFailed = input.readAhead->readFailed;
+    input.readFailed = input.readAhead->failed;
     input.ended = true;
     return false;
   }

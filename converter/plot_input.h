@@ -9,12 +9,12 @@ namespace converter {
 constexpr std::size_t ioBufferSize = 32768;
 constexpr unsigned char endOfTextMarker = 0x1A;  // Ctrl-Z, the end of a DOS text file
 
-struct ReadAhead;
+struct RingedFile;
 
 struct PlotInput {
   int fd = -1;                           // no file: `bytes` is all there is
   unsigned char* storage = nullptr;      // ioBufferSize bytes that refills read into
-  ReadAhead* readAhead = nullptr;        // refills take its blocks instead when set
+  RingedFile* readAhead = nullptr;        // refills take its blocks instead when set
   const unsigned char* bytes = nullptr;  // the bytes not yet consumed run from here...
   const unsigned char* limit = nullptr;  // ...to here
   bool ended = false;                    // nothing more will be read
@@ -28,7 +28,7 @@ PlotInput memoryInput(const unsigned char* data, std::size_t size);
 PlotInput fileInput(int fd, unsigned char* storage);
 
 // Reads a regular file through `readAhead` (prepared with prepareReadAhead) and its thread.
-PlotInput readAheadInput(int fd, ReadAhead& readAhead);
+PlotInput readAheadInput(int fd, RingedFile& readAhead);
 
 // Stops reading ahead, if the input does; the input has ended then.
 void finishInput(PlotInput& input);

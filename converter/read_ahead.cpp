@@ -25,13 +25,13 @@ std::size_t fillBlock(int fd, char* block, std::size_t size, bool& failed) {
 
 // A block that is not full ends the file: the file has ended or a read failed.
 void readBlocks(void* context) {
-  auto& readAhead = *static_cast<ReadAhead*>(context);
-  char* block = readAhead.firstBlock;
+  auto& readAhead = *static_cast<RingedFile*>(context);
+  char* block = firstBlock(readAhead.ring);
   for (;;) {
     bool failed = false;
     std::size_t length = fillBlock(readAhead.fd, block, readAheadBlockSize, failed);
     if (length < readAheadBlockSize) {
-      readAhead.readFailed = failed;
+      readAhead.failed = failed;
       closeRing(readAhead.ring, length);
       return;
     }
@@ -42,25 +42,23 @@ void readBlocks(void* context) {
 
 }  // namespace
 
-void prepareReadAhead(ReadAhead& readAhead) { prepareRing(readAhead.ring, readAheadBlockSize); }
+void prepareReadAhead(RingedFile& readAhead) { prepareRing(readAhead.ring, readAheadBlockSize); }
 
-void startReadAhead(ReadAhead& readAhead, int fd) {
+void startReadAhead(RingedFile& readAhead, int fd) {
   readAhead.fd = fd;
-  readAhead.readFailed = false;
-  readAhead.holdingBlock = false;
-  readAhead.firstBlock = resetRing(readAhead.ring);
+  readAhead.failed = false;
+  resetRing(readAhead.ring);
   readAhead.thread = startThread(readBlocks, &readAhead);
 }
 
-bool nextReadBlock(ReadAhead& readAhead, const unsigned char*& bytes, std::size_t& length) {
-  if (readAhead.holdingBlock) giveBackBlock(readAhead.ring);
+bool nextReadBlock(RingedFile& readAhead, const unsigned char*& bytes, std::size_t& length) {
   const char* block;
-  readAhead.holdingBlock = takeBlock(readAhead.ring, block, length);
-  if (readAhead.holdingBlock) bytes = reinterpret_cast<const unsigned char*>(block);
-  return readAhead.holdingBlock;
+  if (!takeBlock(readAhead.ring, block, length)) return false;
+  bytes = reinterpret_cast<const unsigned char*>(block);
+  return true;
 }
 
-void stopReadAhead(ReadAhead& readAhead) {
+void stopReadAhead(RingedFile& readAhead) {
   if (!readAhead.thread.joinable()) return;
   cancelRing(readAhead.ring);
   readAhead.thread.join();

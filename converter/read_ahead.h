@@ -2,34 +2,23 @@
 // while the conversion reads the blocks filled before, so reading and converting overlap on two
 // cores. Only for regular files, whose reads never wait for a writer.
 #pragma once
-#include <thread>
-
 #include "block_ring.h"
 
 namespace converter {
 
 constexpr std::size_t readAheadBlockSize = 256 * 1024;
 
-struct ReadAhead {
-  int fd = -1;
-  BlockRing ring;
-  bool readFailed = false;  // written by the thread before it closes the ring
-  bool holdingBlock = false;  // the conversion reads a block it has not given back yet
-  char* firstBlock = nullptr;
-  std::thread thread;
-};
-
 // Obtains the blocks; called before any file is opened.
-void prepareReadAhead(ReadAhead& readAhead);
+void prepareReadAhead(RingedFile& readAhead);
 
 // Starts the thread that reads `fd`.
-void startReadAhead(ReadAhead& readAhead, int fd);
+void startReadAhead(RingedFile& readAhead, int fd);
 
 // The next block read, after giving back the one before; false at the end of the file, with
-// `readFailed` set when a read failed.
-bool nextReadBlock(ReadAhead& readAhead, const unsigned char*& bytes, std::size_t& length);
+// `failed` set when a read failed.
+bool nextReadBlock(RingedFile& readAhead, const unsigned char*& bytes, std::size_t& length);
 
 // Stops the thread, wherever it is in the file, and waits for its end.
-void stopReadAhead(ReadAhead& readAhead);
+void stopReadAhead(RingedFile& readAhead);
 
 }  // namespace converter
