@@ -7,7 +7,9 @@ namespace converter {
 
 namespace {
 
-char* blockAt(BlockRing& ring, int index) { return ring.storage.get() + static_cast<std::size_t>(index) * ring.blockSize; }
+char* blockAt(BlockRing& ring, int index) {
+  return ring.storage.get() + static_cast<std::size_t>(index) * ring.blockSize;
+}
 
 void queueFilled(BlockRing& ring, std::size_t length) {
   ring.lengths[ring.filling] = length;

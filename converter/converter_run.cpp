@@ -222,7 +222,8 @@ void runKurvolt() {
 
   run.output = backgroundOutput(dxfFd, *run.writer);
   run.reader = HpglReader{};
-  run.reader.input = isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
+  run.reader.input =
+      isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
   writeHeader(run.output);
   run.plot = PlotState{};
   run.plot.showProgress = showProgress;

@@ -14,7 +14,7 @@ struct RingedFile;
 struct PlotInput {
   int fd = -1;                           // no file: `bytes` is all there is
   unsigned char* storage = nullptr;      // ioBufferSize bytes that refills read into
-  RingedFile* readAhead = nullptr;        // refills take its blocks instead when set
+  RingedFile* readAhead = nullptr;       // refills take its blocks instead when set
   const unsigned char* bytes = nullptr;  // the bytes not yet consumed run from here...
   const unsigned char* limit = nullptr;  // ...to here
   bool ended = false;                    // nothing more will be read
