@@ -123,6 +123,12 @@ int openPlotFile(const std::string& fileName) {
   return fd;
 }
 
+// Only a regular file is read ahead: reading a pipe or a device may wait for its writer for good.
+bool isRegularFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Creating the DXF file would empty the plot file when both names lead to the same file.
 int createDxfFile(const std::string& fileName, int plotFd) {
   if (isTooLong(fileName)) return -1;
@@ -249,20 +255,25 @@ void runKurvolt() {
   console::carriageReturn();
 
   run.inputBuffer = new unsigned char[ioBufferSize];
-  run.outputBuffer = new char[ioBufferSize];
+  run.readAhead = new RingedFile;
+  prepareReadAhead(*run.readAhead);
+  run.writer = new RingedFile;
+  prepareBackgroundWriter(*run.writer);
   int plotFd = openPlotFile(run.plotFileName);
   if (plotFd < 0) failWith(inputErrorText);
   int dxfFd = createDxfFile(run.dxfFileName, plotFd);
   if (dxfFd < 0) failWith(outputErrorText);
 
-  run.output = fileOutput(dxfFd, run.outputBuffer);
+  run.output = backgroundOutput(dxfFd, *run.writer);
   run.abortRequested = false;
+  PlotInput plotInput =
+      isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
   std::unique_ptr<Hpgl2Plotter> plotter;
   if (run.hpgl2) {
-    plotter = convertWithHpgl2(run, fileInput(plotFd, run.inputBuffer));
+    plotter = convertWithHpgl2(run, plotInput);
   } else {
     run.reader = HpglReader{};
-    run.reader.input = fileInput(plotFd, run.inputBuffer);
+    run.reader.input = plotInput;
     writeHeader(run.output);
     run.plot = PlotState{};
     run.plot.showProgress = showProgress;
@@ -270,8 +281,9 @@ void runKurvolt() {
     closePolyline(run.output, run.plot);
     writeTrailer(run.output);
   }
-  flushOutput(run.output);
-  const PlotInput& input = plotter ? plotter->input : run.reader.input;
+  finishOutput(run.output);
+  PlotInput& input = plotter ? plotter->input : run.reader.input;
+  finishInput(input);
   auto patch = [&]() { return plotter ? patchPenHeader(run.dxfFileName, plotter->drawing) : patchHeader(run.dxfFileName, run.plot); };
   ::close(plotFd);
   if (::close(dxfFd) != 0) run.output.writeFailed = true;

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "background_writer.h"
 #include "dxf_writer.h"
 #include "hpgl2_plotter.h"
 #include "hpgl_reader.h"
+#include "read_ahead.h"
 
 namespace converter {
 
@@ -14,8 +16,9 @@ struct ConverterRun {
   std::string plotFileName;  // names as the system spells them
   std::string dxfFileName;
   bool abortRequested = false;
-  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes each
-  char* outputBuffer = nullptr;
+  unsigned char* inputBuffer = nullptr;  // ioBufferSize bytes, for a plot that is no regular file
+  RingedFile* readAhead = nullptr;       // the plot file's blocks and the thread that reads them
+  RingedFile* writer = nullptr;          // the DXF file's blocks and the thread that writes them
   HpglReader reader;
   PlotState plot;
   DxfOutput output;

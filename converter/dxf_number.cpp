@@ -1,7 +1,6 @@
 #include "dxf_number.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "console/number_format.h"
 
@@ -30,28 +29,30 @@ std::size_t digitCount(std::uint64_t value) {
 
 }  // namespace
 
+char* putManyDigits(char* at, std::uint64_t value) {
+  char* const end = at + digitCount(value);
+  char* first = end;
+  while (value >= 100) {
+    first -= 2;
+    std::memcpy(first, digitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10)
+    std::memcpy(first - 2, digitPairs + 2 * value, 2);
+  else
+    first[-1] = static_cast<char>('0' + value);
+  return end;
+}
+
 std::size_t formatThousandths(char* out, std::uint64_t thousandths, bool negative) {
-  std::uint64_t whole = thousandths / 1000;
-  unsigned decimals = static_cast<unsigned>(thousandths % 1000);
-  std::size_t length = (negative ? 1 : 0) + digitCount(whole) + 4;
-  if (negative) out[0] = '-';
-  char* end = out + length;
-  end -= 3;
-  end[0] = static_cast<char>('0' + decimals / 100);
-  std::memcpy(end + 1, digitPairs + 2 * (decimals % 100), 2);
-  *--end = '.';
-  while (whole >= 100) {
-    end -= 2;
-    std::memcpy(end, digitPairs + 2 * (whole % 100), 2);
-    whole /= 100;
-  }
-  if (whole >= 10) {
-    end -= 2;
-    std::memcpy(end, digitPairs + 2 * whole, 2);
-  } else {
-    *--end = static_cast<char>('0' + whole);
-  }
-  return length;
+  auto decimals = static_cast<unsigned>(thousandths % 1000);
+  char* at = out;
+  if (negative) *at++ = '-';
+  at = putDigits(at, thousandths / 1000);
+  at[0] = '.';
+  at[1] = static_cast<char>('0' + decimals / 100);
+  std::memcpy(at + 2, digitPairs + 2 * (decimals % 100), 2);
+  return static_cast<std::size_t>(at + 4 - out);
 }
 
 std::size_t formatMillis(char* out, double value) {

@@ -58,11 +58,11 @@ void writeVertex(DxfOutput& output, PlotState& plot, double x, double y) {
 // A vertex at the point of a number pair: the same text as writeVertex at (x / 40, y / 40),
 // written without going through the floating-point value.
 void writePairVertex(DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
-  char* begin = reserveOutput(output, vertexStart.size() + 2 * maxNumberLength + 16);
+  char* begin = reserveOutput(output, vertexStart.size() + 2 * maxPlotterUnitsLength + 8);
   char* at = putText(begin, vertexStart);
-  at += formatPlotterUnits(at, x);
+  at = putPlotterUnits(at, x);
   at = putText(at, secondCoordinate);
-  at += formatPlotterUnits(at, y);
+  at = putPlotterUnits(at, y);
   at = putText(at, lineEnd);
   output.used += static_cast<std::size_t>(at - begin);
   ++plot.vertexCount;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "read_ahead.h"
+
 namespace converter {
 
 PlotInput memoryInput(const unsigned char* data, std::size_t size) {
@@ -21,8 +23,34 @@ PlotInput fileInput(int fd, unsigned char* storage) {
   return input;
 }
 
+PlotInput readAheadInput(int fd, RingedFile& readAhead) {
+  PlotInput input;
+  input.fd = fd;
+  input.readAhead = &readAhead;
+  startReadAhead(readAhead, fd);
+  return input;
+}
+
+void finishInput(PlotInput& input) {
+  if (input.readAhead == nullptr) return;
+  stopReadAhead(*input.readAhead);
+  input.readAhead = nullptr;
+  input.ended = true;
+  input.bytes = input.limit;
+}
+
 bool refillInput(PlotInput& input) {
   if (input.ended) return false;
+  if (input.readAhead != nullptr) {
+    std::size_t length = 0;
+    if (nextReadBlock(*input.readAhead, input.bytes, length)) {
+      input.limit = input.bytes + length;
+      return true;
+    }
+    input.readFailed = input.readAhead->failed;
+    input.ended = true;
+    return false;
+  }
   if (input.fd < 0) {
     input.ended = true;
     return false;

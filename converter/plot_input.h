@@ -1,5 +1,6 @@
-// The plot file as the reader sees it: a byte stream through one 32768-byte buffer that ends at
-// the physical end of the file, at the first Ctrl-Z (1Ah) or at a failed read, whichever comes first.
+// The plot file as the reader sees it: a byte stream through a buffer that ends at the physical
+// end of the file, at the first Ctrl-Z (1Ah) or at a failed read, whichever comes first. A regular
+// file may be read ahead by a thread of its own.
 #pragma once
 #include <cstddef>
 
@@ -8,9 +9,12 @@ namespace converter {
 constexpr std::size_t ioBufferSize = 32768;
 constexpr unsigned char endOfTextMarker = 0x1A;  // Ctrl-Z, the end of a DOS text file
 
+struct RingedFile;
+
 struct PlotInput {
   int fd = -1;                           // no file: `bytes` is all there is
   unsigned char* storage = nullptr;      // ioBufferSize bytes that refills read into
+  RingedFile* readAhead = nullptr;       // refills take its blocks instead when set
   const unsigned char* bytes = nullptr;  // the bytes not yet consumed run from here...
   const unsigned char* limit = nullptr;  // ...to here
   bool ended = false;                    // nothing more will be read
@@ -22,6 +26,12 @@ PlotInput memoryInput(const unsigned char* data, std::size_t size);
 
 // Reads from an open file descriptor through the caller's buffer of ioBufferSize bytes.
 PlotInput fileInput(int fd, unsigned char* storage);
+
+// Reads a regular file through `readAhead` (prepared with prepareReadAhead) and its thread.
+PlotInput readAheadInput(int fd, RingedFile& readAhead);
+
+// Stops reading ahead, if the input does; the input has ended then.
+void finishInput(PlotInput& input);
 
 // Refills the buffer; false when the input has ended (physical end or failed read).
 bool refillInput(PlotInput& input);

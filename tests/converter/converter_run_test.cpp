@@ -197,6 +197,26 @@ TEST_F(ConverterRunTest, ReadErrorIsReportedAfterCompletingTheDxf) {
   EXPECT_EQ(readFile(dir / "R.DXF"), convertInMemory("").dxf);
 }
 
+// A plot of many blocks is read and written by threads of their own, through rings of a few
+// blocks: the file on disk is byte for byte the conversion in memory, also when a Ctrl-Z ends the
+// plot while the reading thread is blocks ahead.
+TEST_F(ConverterRunTest, PlotsOfManyBlocksConvertAsInMemory) {
+  std::string hpgl = "IN;SP1;";
+  for (int i = 0; hpgl.size() < 1'500'000; ++i) {
+    int x = static_cast<int>(i * 7919LL % 40000) - 2000, y = static_cast<int>(i * 104729LL % 40000);
+    hpgl += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD" + std::to_string(y) + "," +
+            std::to_string(-x) + "," + std::to_string(x + 17) + " ," + std::to_string(y / 3) + ";\r\n";
+    if (i % 50 == 0) hpgl += "CI" + std::to_string(i % 900) + ";";
+  }
+  std::string endsEarly = hpgl.substr(0, 700'000) + "\x1A" + hpgl.substr(700'000);
+  for (const std::string& plot : {hpgl, endsEarly}) {
+    writeFile(dir / "BIG.PLT", plot);
+    Result result = run({path("BIG.PLT"), path("BIG.DXF")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(readFile(dir / "BIG.DXF") == convertInMemory(plot).dxf) << plot.size();
+  }
+}
+
 TEST_F(ConverterRunTest, EscapeEndsTheConversionWithACompleteFile) {
   std::string hpgl;
   for (int i = 0; i < 5000; ++i) hpgl += "PU0,0;PD" + std::to_string(i) + ",40;";

@@ -58,6 +58,8 @@ TEST(FormatPlotterUnits, SameTextAsTheQuotientByForty) {
   std::uniform_int_distribution<std::int32_t> plotterUnits(INT32_MIN, INT32_MAX);
   std::vector<std::int32_t> units = {0, 1, -1, 39, -39, 40, 20, -20, INT32_MAX, INT32_MIN, INT32_MIN + 1};
   for (int i = 0; i < 200000; ++i) units.push_back(plotterUnits(random));
+  // Every value of the first metres, where the digits come from a table, and past its end.
+  for (std::int32_t n = -41000; n <= 41000; ++n) units.push_back(n);
   for (std::int32_t n : units) {
     char text[maxNumberLength];
     ASSERT_EQ(std::string(text, formatPlotterUnits(text, n)), quick(n / 40.0)) << n;

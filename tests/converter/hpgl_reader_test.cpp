@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ struct ReaderCase {
 class ReaderCalls : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderCalls, DeliverExactlyTheseCalls) { EXPECT_EQ(callsFor(GetParam().input), GetParam().calls); }
+
+// Numbers with plenty of bytes behind them are read in one pass over the buffer; bytes after a
+// Ctrl-Z give that room without changing a single call.
+TEST_P(ReaderCalls, SameWithRoomBehindTheEnd) {
+  EXPECT_EQ(callsFor(GetParam().input + "\x1A" + std::string(40, '7')), GetParam().calls);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Documented, ReaderCalls,
@@ -125,6 +132,36 @@ TEST(NumberFromText, ValidTextsOnly) {
                {"007", 7},      {"2147483647", 2147483647},             {"2147483648", 0},
                {"-2147483647", -2147483647},        {"-2147483648", 0}, {"99999999999999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(numberFromText(c.text), c.value) << c.text;
+}
+
+// Number texts of every shape, with room behind them: each number is the text's "-" and digits
+// with the blanks taken out, valued as numberFromText values it, whether it is read in one pass or
+// byte by byte.
+TEST(ReaderNumbers, AnyTextOfSignsDigitsAndBlanks) {
+  std::mt19937 random(13);
+  const std::string alphabet = "0123456789999999-  ";
+  auto numberText = [&](std::size_t maxLength) {
+    std::string text(random() % (maxLength + 1), ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return text;
+  };
+  auto withoutBlanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string first = std::to_string(random() % 10) + numberText(12), second = numberText(12);
+    if (random() % 2) first = "-" + first;
+    bool pair = random() % 4 != 0;
+    std::string hpgl = "PD" + first + (pair ? "," + second : "") + ";PU;" + std::string(30, ';');
+    HpglReader reader;
+    reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
+    ASSERT_EQ(nextCommand(reader), HpglCommand::PD) << hpgl;
+    ASSERT_TRUE(reader.hasNumbers) << hpgl;
+    ASSERT_EQ(reader.firstNumber, numberFromText(withoutBlanks(first))) << hpgl;
+    ASSERT_EQ(reader.secondNumber, pair ? numberFromText(withoutBlanks(second)) : 0) << hpgl;
+    ASSERT_EQ(nextCommand(reader), HpglCommand::PU) << hpgl;  // the ";" ended the numbers
+  }
 }
 
 // The buffer refills must be invisible: a file read in 32768-byte blocks gives the same calls as
