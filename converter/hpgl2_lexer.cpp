@@ -138,6 +138,12 @@ std::uint16_t nextMnemonic(PlotInput& input) {
 }
 
 bool nextNumber(PlotInput& input, double& value) {
+  // The comma between the numbers of a run, taken without the checks for the other separators.
+  if (input.limit - input.bytes >= 2 && input.bytes[0] == ',' && (isDigit(input.bytes[1]) || input.bytes[1] == '-')) {
+    ++input.bytes;
+    value = readDecimal(input);
+    return true;
+  }
   for (;;) {
     int c = peekByte(input);
     if (c < 0 || c == ';' || c == escapeByte || isLetter(c)) return false;
