@@ -20,11 +20,11 @@ const unsigned char* nextPenDownPairs(const unsigned char* at, const unsigned ch
 // through the next PD instructions: read, written and measured in one pass, with the same outcome
 // as a call of nextCommand and applyCommand for each. Whatever is not a plain pair (a lone
 // number, a blank, another instruction, the end of the buffer) is left to nextCommand.
-void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot) {
+// `x` and `y` are the pair just carried out.
+void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
   PlotInput& input = reader.input;
   const unsigned char* at = input.bytes;  // after the lookahead
   unsigned char lookahead = reader.lookahead;
-  std::int32_t x = reader.firstNumber, y = reader.secondNumber;
   std::int32_t minX = x, maxX = x, minY = y, maxY = y;
   std::int32_t vertices = 0;
   bool penDownFollowed = false;
@@ -80,9 +80,10 @@ void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, const
   do {
     HpglCommand command = nextCommand(reader);
     if (!reader.mnemonicRecognised && !reader.hasNumbers) continue;
-    applyCommand(output, plot, command, reader.hasNumbers, reader.firstNumber, reader.secondNumber);
+    std::int32_t first = reader.firstNumber, second = reader.secondNumber;
+    applyCommand(output, plot, command, reader.hasNumbers, first, second);
     if (reader.hasNumbers && (command == HpglCommand::PD || (command == HpglCommand::PA && plot.polylineOpen)))
-      continuePolyline(reader, output, plot);
+      continuePolyline(reader, output, plot, first, second);
   } while (!reader.endOfInput && !abortRequested);
 }
 
