@@ -67,7 +67,7 @@ void writeChar(char c) {
 
 void write(std::string_view text) {
   Machine& m = machine();
-  for (char c : text) putTeletypeChar(m.screen, static_cast<std::uint8_t>(c));
+  putTeletypeText(m.screen, text);
   m.backend->streamText(m, text);
   spendOnScreenOutput(m, text.size(), teletypeCharacterCost_us);
 }

@@ -14,6 +14,12 @@ std::uint64_t monotonic_us() {
   return static_cast<std::uint64_t>(t.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(t.tv_nsec) / 1000;
 }
 
+std::uint64_t coarseMonotonic_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(t.tv_nsec) / 1000;
+}
+
 long long localMillisecondsOfDay() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);

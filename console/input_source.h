@@ -13,6 +13,9 @@
 namespace console {
 
 std::uint64_t monotonic_us();
+// The same clock as the system keeps it at its last tick (a few milliseconds behind), read without
+// asking the hardware: for checks made thousands of times a second against much longer intervals.
+std::uint64_t coarseMonotonic_us();
 long long localMillisecondsOfDay();
 
 struct InputSource {

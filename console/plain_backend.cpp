@@ -45,9 +45,10 @@ struct PlainBackend final : RealBackend {
     switch (c) {
       case '\r':
         column = 0;
-        if (lineDirty && (!anyProgressWritten || monotonic_us() - lastProgress_us >= progressInterval_us)) {
+        // A progress counter returns here after every step: the coarse clock is cheap enough to read each time.
+        if (lineDirty && (!anyProgressWritten || coarseMonotonic_us() - lastProgress_us >= progressInterval_us)) {
           emitLine(true);
-          lastProgress_us = monotonic_us();
+          lastProgress_us = coarseMonotonic_us();
           anyProgressWritten = true;
         }
         break;

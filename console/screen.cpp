@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 namespace console {
 
 namespace {
@@ -51,6 +53,21 @@ void putTeletypeChar(Screen& s, std::uint8_t character) {
     ++s.cursorColumn;
   }
   ++s.revision;
+}
+
+void putTeletypeText(Screen& s, std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Before the window's right edge a character only fills its cell and moves the cursor on.
+    int room = s.window.right - s.cursorColumn;
+    std::size_t run = room > 0 ? std::min(text.size() - at, static_cast<std::size_t>(room)) : 0;
+    Cell* cell = &cellAt(s, s.cursorColumn, s.cursorRow);
+    for (std::size_t i = 0; i < run; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[at + i]), s.attribute};
+    s.cursorColumn += static_cast<int>(run);
+    s.revision += run;
+    at += run;
+    if (at < text.size()) putTeletypeChar(s, static_cast<std::uint8_t>(text[at++]));
+  }
 }
 
 void clearWindow(Screen& s) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -30,6 +31,8 @@ const Cell& cellAt(const Screen& screen, int column, int row);
 void resetScreen(Screen& screen, int mode);
 
 void putTeletypeChar(Screen& screen, std::uint8_t character);
+// The characters one after the other as putTeletypeChar puts them.
+void putTeletypeText(Screen& screen, std::string_view text);
 void teletypeCarriageReturn(Screen& screen);
 void teletypeLineFeed(Screen& screen);
 void clearWindow(Screen& screen);

@@ -62,8 +62,11 @@ inline char* putDigits(char* at, std::uint64_t value) {
 inline char* putPlotterUnits(char* at, std::int32_t units) {
   std::uint32_t magnitude = units < 0 ? 0u - static_cast<std::uint32_t>(units) : static_cast<std::uint32_t>(units);
   if (units < 0) *at++ = '-';
-  at = putDigits(at, magnitude / 40);
-  std::memcpy(at, fortiethDecimals[magnitude % 40].data(), 4);
+  // magnitude / 40 as (magnitude / 8) / 5 by a multiplication, exact for every 32-bit number:
+  // compilers tend to divide outright where quotient and remainder are both needed.
+  auto millimetres = static_cast<std::uint32_t>(((magnitude >> 3) * std::uint64_t{0xCCCCCCCD}) >> 34);
+  at = putDigits(at, millimetres);
+  std::memcpy(at, fortiethDecimals[magnitude - 40 * millimetres].data(), 4);
   return at + 4;
 }
 

@@ -51,11 +51,6 @@ constexpr std::uint8_t standardPalette[8] = {7, 7, 1, 3, 2, 5, 6, 4};  // pens 0
 
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
-char* putText(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // Most coordinates are whole plotter units (1/40 mm): those take the quick integer way, which
 // writes the same text as formatMillis for them.
 char* putNumber(char* at, double value) {

@@ -22,20 +22,12 @@ constexpr std::string_view headerText =
 static_assert(headerText.size() == headerLength);
 
 constexpr std::string_view polylineRecord = "0\r\nPOLYLINE\r\n8\r\nDXF\r\n66\r\n1\r\n40\r\n0\r\n41\r\n0\r\n";
-constexpr std::string_view vertexStart = "0\r\nVERTEX\r\n8\r\nDXF\r\n10\r\n";
 constexpr std::string_view circleStart = "0\r\nCIRCLE\r\n8\r\nDXF\r\n10\r\n";
-constexpr std::string_view secondCoordinate = "\r\n20\r\n";
 constexpr std::string_view radiusGroup = "\r\n40\r\n";
-constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view seqendRecord = "0\r\nSEQEND\r\n";
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
 constexpr std::size_t headerFieldOffsets[headerPatchCount] = {39, 55, 83, 99, 127, 143, 171, 187};
-
-char* putText(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
 
 char* putNumber(char* at, double value) { return at + formatMillis(at, value); }
 
@@ -55,16 +47,9 @@ void writeVertex(DxfOutput& output, PlotState& plot, double x, double y) {
   ++plot.vertexCount;
 }
 
-// A vertex at the point of a number pair: the same text as writeVertex at (x / 40, y / 40),
-// written without going through the floating-point value.
 void writePairVertex(DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
-  char* begin = reserveOutput(output, vertexStart.size() + 2 * maxPlotterUnitsLength + 8);
-  char* at = putText(begin, vertexStart);
-  at = putPlotterUnits(at, x);
-  at = putText(at, secondCoordinate);
-  at = putPlotterUnits(at, y);
-  at = putText(at, lineEnd);
-  output.used += static_cast<std::size_t>(at - begin);
+  char* begin = reserveOutput(output, maxPairVertexLength);
+  output.used += static_cast<std::size_t>(putPairVertex(begin, x, y) - begin);
   ++plot.vertexCount;
 }
 
@@ -87,15 +72,6 @@ void writeCircle(DxfOutput& output, PlotState& plot) {
   output.used += static_cast<std::size_t>(at - begin);
   ++plot.circleCount;
 }
-
-void includeInExtents(PlotState& plot, double x, double y) {
-  if (x < plot.minX) plot.minX = x;
-  if (x > plot.maxX) plot.maxX = x;
-  if (y < plot.minY) plot.minY = y;
-  if (y > plot.maxY) plot.maxY = y;
-}
-
-double drawingUnits(std::int32_t plotterUnits) { return static_cast<double>(plotterUnits) / unitsPerDrawingUnit; }
 
 // A tick: out to one end, over to the other, back to the pen. Outside a polyline it gets one of
 // its own, since vertices without a POLYLINE before them make the file unreadable.

@@ -1,10 +1,13 @@
 // The DXF writer: the header with placeholder extents, one entity run per plotted stroke or
 // circle, the trailer, and the patch that fills the extents in once they are known.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "dxf_number.h"
 #include "dxf_output.h"
 #include "hpgl_reader.h"
 
@@ -34,6 +37,40 @@ struct PlotState {
 };
 
 void writeHeader(DxfOutput& output);
+
+constexpr std::string_view vertexStart = "0\r\nVERTEX\r\n8\r\nDXF\r\n10\r\n";
+constexpr std::string_view secondCoordinate = "\r\n20\r\n";
+constexpr std::string_view lineEnd = "\r\n";
+
+inline char* putText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Room putPairVertex needs.
+constexpr std::size_t maxPairVertexLength = 64;
+static_assert(vertexStart.size() + 2 * maxPlotterUnitsLength + lineEnd.size() + secondCoordinate.size() <=
+              maxPairVertexLength);
+
+// The VERTEX record at the point of a number pair, the same text as for (x / 40, y / 40) written
+// without going through the floating-point value; gives its end.
+inline char* putPairVertex(char* at, std::int32_t x, std::int32_t y) {
+  at = putText(at, vertexStart);
+  at = putPlotterUnits(at, x);
+  at = putText(at, secondCoordinate);
+  at = putPlotterUnits(at, y);
+  return putText(at, lineEnd);
+}
+
+// Plotter units to drawing units.
+inline double drawingUnits(std::int32_t plotterUnits) { return static_cast<double>(plotterUnits) / unitsPerDrawingUnit; }
+
+inline void includeInExtents(PlotState& plot, double x, double y) {
+  if (x < plot.minX) plot.minX = x;
+  if (x > plot.maxX) plot.maxX = x;
+  if (y < plot.minY) plot.minY = y;
+  if (y > plot.maxY) plot.maxY = y;
+}
 
 // Carries out one command of the reader with the numbers it delivered.
 void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool hasNumbers,

@@ -1,5 +1,7 @@
 #include "hpgl2_lexer.h"
 
+#include "plain_number.h"
+
 namespace converter {
 
 namespace {
@@ -42,6 +44,17 @@ DigitRun readDigits(PlotInput& input, std::uint64_t& mantissa, int& significant,
 
 // Digits, an optional point and more digits; what does not fit 18 digits only scales the value.
 double readDecimal(PlotInput& input) {
+  // Nearly every number is a whole one of a few digits: read at once while the buffer holds enough.
+  if (input.limit - input.bytes >= plainNumbersRoom) {
+    std::int32_t whole;
+    const unsigned char* end = plainNumber(input.bytes, whole);
+    if (end != nullptr && *end != '.') {
+      bool minus = *input.bytes == '-';  // keeps the sign of "-0"
+      input.bytes = end;
+      double magnitude = whole < 0 ? -static_cast<double>(whole) : static_cast<double>(whole);
+      return minus ? -magnitude : magnitude;
+    }
+  }
   bool negative = false;
   int c = peekByte(input);
   if (c == '+' || c == '-') {
@@ -125,6 +138,12 @@ std::uint16_t nextMnemonic(PlotInput& input) {
 }
 
 bool nextNumber(PlotInput& input, double& value) {
+  // The comma between the numbers of a run, taken without the checks for the other separators.
+  if (input.limit - input.bytes >= 2 && input.bytes[0] == ',' && (isDigit(input.bytes[1]) || input.bytes[1] == '-')) {
+    ++input.bytes;
+    value = readDecimal(input);
+    return true;
+  }
   for (;;) {
     int c = peekByte(input);
     if (c < 0 || c == ';' || c == escapeByte || isLetter(c)) return false;

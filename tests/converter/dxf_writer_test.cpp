@@ -156,6 +156,40 @@ INSTANTIATE_TEST_SUITE_P(
                    1, 0}),
     caseName);
 
+// Runs of pairs are read in one pass while plain pairs follow, also across the next PD; whatever
+// else stands in a run is read the careful way. The selections of pens behind each plot leave
+// room enough in the buffer for the quick way.
+const std::string unusedPens = "SP1;SP1;SP1;SP1;SP1;SP1;SP1;SP1;";
+INSTANTIATE_TEST_SUITE_P(
+    PairRuns, WholeFile,
+    testing::Values(
+        WriterCase{"RunGoesOnAcrossPenDownButNotPenUp", "PU0,0;PD40,0,80,-40;\r\nPD120,40;\nPA160,80;PU;PA200,200;" + unusedPens,
+                   header({"     0.000", "    -1.000", "     4.000", "     2.000", "   -10.000", "   -11.000",
+                           "    14.000", "    12.000"}) +
+                       polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + vertex("2.000", "-1.000") +
+                       vertex("3.000", "1.000") + vertex("4.000", "2.000") + seqend + trailer,
+                   1, 0},
+        WriterCase{"LoneNumberKeepsTheSecondOfThePairBefore", "PD40,40,80;PU;" + unusedPens,
+                   header({"     0.000", "     0.000", "     2.000", "     1.000", "   -10.000", "   -10.000",
+                           "    12.000", "    11.000"}) +
+                       polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") + vertex("2.000", "1.000") +
+                       seqend + trailer,
+                   1, 0},
+        WriterCase{"LongNumberAndBlankInsideARun", "PD40,40,10000000,0,40, 80,-40,-40;PU;" + unusedPens,
+                   header({"    -1.000", "    -1.000", "250000.000", "     2.000", "   -11.000", "   -11.000",
+                           "250010.000", "    12.000"}) +
+                       polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") +
+                       vertex("250000.000", "0.000") + vertex("1.000", "2.000") + vertex("-1.000", "-1.000") +
+                       seqend + trailer,
+                   1, 0},
+        WriterCase{"EndOfTextInsideARun", "PD40,40,80,80,\x1a" "120,120;" + unusedPens,
+                   header({"     0.000", "     0.000", "     2.000", "     2.000", "   -10.000", "   -10.000",
+                           "    12.000", "    12.000"}) +
+                       polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") + vertex("2.000", "2.000") +
+                       seqend + trailer,
+                   1, 0}),
+    caseName);
+
 // Halves round away from zero on the exact binary value: 1 - 0.0625 and 1 + 0.0625 are exact
 // halves, 14.1 + 0.0625 lies just below one, and a tiny negative value keeps its sign.
 INSTANTIATE_TEST_SUITE_P(

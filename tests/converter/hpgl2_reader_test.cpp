@@ -227,4 +227,13 @@ TEST(Hpgl2Reading, EmptyAndGarbagePlotsGiveAnEmptyDrawing) {
   }
 }
 
+// Whole numbers of a few digits are read at once; written with a sign or a point they are read
+// digit by digit. Both ways give the same drawing, "-0" and the longest numbers included.
+TEST(Hpgl2Reading, WholeNumbersReadAtOnceAsDigitByDigit) {
+  const std::string pens = "SP1;SP1;SP1;SP1;SP1;SP1;SP1;SP1;";
+  const std::string quick = "IN;SP2;PU-0,0;PD1234567,-40,-0,9999999;PR40,-80;CI120;";
+  const std::string careful = "IN;SP2;PU-0.,+0;PD+1234567,-40.0,-0.0,+9999999.;PR+40,-80.;CI+120;";
+  EXPECT_EQ(converter::convertHpgl2InMemory(quick + pens).dxf, converter::convertHpgl2InMemory(careful + pens).dxf);
+}
+
 }  // namespace

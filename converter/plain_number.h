@@ -1,0 +1,65 @@
+// Plain numbers of a plot file: a run of one to seven digits with an optional "-" before it, read
+// eight bytes at a time. The caller makes sure the buffer holds the bytes looked at (plainNumbersRoom).
+#pragma once
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace converter {
+
+// The run of digits that begins a word of eight bytes: how many (all eight when `count` is 8) and,
+// for fewer than eight, their value.
+struct LeadingDigits {
+  int count;
+  std::uint32_t value;
+};
+
+inline LeadingDigits leadingDigits(const unsigned char* at) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);  // the first byte lands in the lowest eight bits
+  // A byte is a digit when its upper half is 3 as it stands and after adding 6; a carry out of a
+  // byte at or above FAh spoils only the bytes after it, and those follow a non-digit.
+  std::uint64_t nonDigits =
+      ((word & 0xF0 * ones) ^ 0x30 * ones) | (((word + 0x06 * ones) & 0xF0 * ones) ^ 0x30 * ones);
+  if (nonDigits == 0) return {8, 0};
+  int count = std::countr_zero(nonDigits) / 8;
+  if (count == 0) return {0, 0};
+  // The digits' values moved to the top, zeros before them, then combined pairwise: 2, 4, 8 digits.
+  std::uint64_t digits = (word - 0x30 * ones) << (64 - 8 * count);
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t pairs = 0x000000FF000000FF;
+  digits = ((digits & pairs) * (100 + (1000000ull << 32)) + ((digits >> 16) & pairs) * (1 + (10000ull << 32))) >> 32;
+  return {count, static_cast<std::uint32_t>(digits)};
+}
+
+// Room the longest text readPlainNumbers looks at needs behind the lookahead: two signs, two words
+// of eight digits, and the comma.
+inline constexpr std::ptrdiff_t plainNumbersRoom = 24;
+
+// A run of one to seven digits with an optional "-" before it, at `at`; null for anything else.
+inline const unsigned char* plainNumber(const unsigned char* at, std::int32_t& value) {
+  bool negative = *at == '-';
+  LeadingDigits digits = leadingDigits(at + (negative ? 1 : 0));
+  if (digits.count == 0 || digits.count == 8) return nullptr;
+  auto magnitude = static_cast<std::int32_t>(digits.value);
+  value = negative ? -magnitude : magnitude;
+  return at + (negative ? 1 : 0) + digits.count;
+}
+
+// The byte after a plain number ends it as the careful way would: above 20h, so no blank or
+// control byte could join the next digits to it, and not a "-" that would spoil it.
+inline bool endsPlainNumber(unsigned char c) { return c > 0x20 && c != '-'; }
+
+// A pair of plain numbers joined by ",", at `at`: gives where the byte that ends it stands, or null
+// for any other text.
+inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+  at = plainNumber(at, first);
+  if (at == nullptr || *at != ',') return nullptr;
+  at = plainNumber(at + 1, second);
+  if (at == nullptr || !endsPlainNumber(*at)) return nullptr;
+  return at;
+}
+
+}  // namespace converter
