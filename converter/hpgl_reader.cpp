@@ -1,7 +1,5 @@
 #include "hpgl_reader.h"
 
-#include <bit>
-
 #include "plain_number.h"
 
 namespace converter {
@@ -126,7 +124,6 @@ unsigned char decodeMnemonic(HpglReader& reader, unsigned char first) {
 // in the buffer; the numbers are read in one pass without the fetch checks. Anything else consumes
 // nothing and gives false, and the careful way below reads it.
 bool readPlainNumbers(HpglReader& reader, unsigned char& lookahead) {
-  if constexpr (std::endian::native != std::endian::little) return false;
   PlotInput& input = reader.input;
   const unsigned char* at = input.bytes - 1;
   if (input.limit - at < plainNumbersRoom || *at != lookahead) return false;

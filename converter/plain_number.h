@@ -18,7 +18,9 @@ struct LeadingDigits {
 inline LeadingDigits leadingDigits(const unsigned char* at) {
   constexpr std::uint64_t ones = 0x0101010101010101;
   std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);  // the first byte lands in the lowest eight bits
+  std::memcpy(&word, at, sizeof word);
+  // The first byte in the lowest eight bits, whatever the machine's byte order.
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   // A byte is a digit when its upper half is 3 as it stands and after adding 6; a carry out of a
   // byte at or above FAh spoils only the bytes after it, and those follow a non-digit.
   std::uint64_t nonDigits =
