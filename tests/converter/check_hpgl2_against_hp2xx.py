@@ -26,6 +26,7 @@ GRID = 400            # pixels on the longer side of the page frame
 TOLERANCE_PX = 2      # dilation of the other picture's ink
 MIN_COVERED = 0.90    # share of one picture's ink that must lie under the other's
 FULL_READ_LIMIT = 2_000_000
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
 
 # Files whose pictures differ for a known reason, mostly where hp2xx reads the language its own
 # way: checked all the same and reported, but the pictures are not required to agree.
@@ -331,7 +332,7 @@ def main():
             print(f"FAILED: HPGL corpus missing at {corpus}")
             return 1
         print(f"SKIPPED: HPGL corpus not found at {corpus}")
-        return 0
+        return SKIPPED
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     plots = sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if not f.endswith(".md"))
