@@ -96,7 +96,7 @@ void askDxfFileName(ConverterRun& run) {
 
 // Each argument is one name as the shell passed it, blanks and all; an empty one is no name.
 void takeFileNames(ConverterRun& run) {
-  const std::vector<std::string>& names = run.fileWords;
+  const std::vector<std::string>& names = run.fileArguments;
   const std::string noName;
   const std::string& plotArgument = names.size() > 0 ? names[0] : noName;
   const std::string& dxfArgument = names.size() > 1 ? names[1] : noName;
@@ -201,6 +201,22 @@ void showPenTotals(const PenDrawing& drawing) {
   }
 }
 
+void convertClassic(ConverterRun& run, PlotInput input) {
+  run.reader = HpglReader{};
+  run.reader.input = input;
+  writeHeader(run.output);
+  run.plot = PlotState{};
+  run.plot.showProgress = showProgress;
+  runConversion(run.reader, run.output, run.plot, run.abortRequested);
+  closePolyline(run.output, run.plot);
+  writeTrailer(run.output);
+}
+
+// Fills the extents into the written file's header; gives the file's size, or -1.
+long long patchDxfHeader(const ConverterRun& run, const Hpgl2Plotter* plotter) {
+  return plotter ? patchPenHeader(run.dxfFileName, plotter->drawing) : patchHeader(run.dxfFileName, run.plot);
+}
+
 // The HP-GL/2 reading; its counters and extents then stand in the run's PlotState as the classic
 // writer's would, for the statistics.
 std::unique_ptr<Hpgl2Plotter> convertWithHpgl2(ConverterRun& run, PlotInput input) {
@@ -233,7 +249,7 @@ void runKurvolt() {
   KurvoltOptions options = readOptions(console::commandArguments());
   if (options.request != OptionRequest::convert) answerOptionRequest(options);
   run.hpgl2 = options.hpgl2;
-  run.fileWords = options.fileWords;
+  run.fileArguments = options.fileArguments;
   showStartScreen();
   takeFileNames(run);
 
@@ -269,36 +285,27 @@ void runKurvolt() {
   PlotInput plotInput =
       isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
   std::unique_ptr<Hpgl2Plotter> plotter;
-  if (run.hpgl2) {
+  if (run.hpgl2)
     plotter = convertWithHpgl2(run, plotInput);
-  } else {
-    run.reader = HpglReader{};
-    run.reader.input = plotInput;
-    writeHeader(run.output);
-    run.plot = PlotState{};
-    run.plot.showProgress = showProgress;
-    runConversion(run.reader, run.output, run.plot, run.abortRequested);
-    closePolyline(run.output, run.plot);
-    writeTrailer(run.output);
-  }
+  else
+    convertClassic(run, plotInput);
   finishOutput(run.output);
   PlotInput& input = plotter ? plotter->input : run.reader.input;
   finishInput(input);
-  auto patch = [&]() { return plotter ? patchPenHeader(run.dxfFileName, plotter->drawing) : patchHeader(run.dxfFileName, run.plot); };
   ::close(plotFd);
   if (::close(dxfFd) != 0) run.output.writeFailed = true;
   if (run.output.writeFailed) failWith(writeErrorText);
 
   // A read error ends the conversion like the end of the file; the DXF file is made complete first.
   if (input.readFailed) {
-    if (patch() < 0) failWith(writeErrorText);
+    if (patchDxfHeader(run, plotter.get()) < 0) failWith(writeErrorText);
     failWith(readErrorText);
   }
 
   console::clrEol();  // the cursor stands at column 1 of the progress line
   showTotals(run.plot);
   if (plotter) showPenTotals(plotter->drawing);
-  long long dxfSize = patch();
+  long long dxfSize = patchDxfHeader(run, plotter.get());
   if (dxfSize < 0) {
     console::writeLine(writeErrorText);
     console::exitProgram(1);

@@ -23,7 +23,7 @@ struct ConverterRun {
   PlotState plot;
   DxfOutput output;
   bool hpgl2 = false;  // --hpgl2: the HP-GL/2 reading instead of the classic one
-  std::vector<std::string> fileWords;  // the command words that are not options
+  std::vector<std::string> fileArguments;  // the command-line arguments that are not options
 };
 
 ConverterRun& converterRun();

@@ -39,7 +39,7 @@ KurvoltOptions readOptions(const std::vector<std::string>& words) {
   bool namesOnly = false;
   for (const std::string& word : words) {
     if (namesOnly || !isOption(word)) {
-      options.fileWords.push_back(word);
+      options.fileArguments.push_back(word);
     } else if (word == "--") {
       namesOnly = true;
     } else if (word == "--hpgl2") {

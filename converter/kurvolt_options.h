@@ -13,7 +13,7 @@ enum class OptionRequest { convert, help, version, unknownOption };
 struct KurvoltOptions {
   OptionRequest request = OptionRequest::convert;
   bool hpgl2 = false;
-  std::vector<std::string> fileWords;  // the words that are file names, in order
+  std::vector<std::string> fileArguments;  // the arguments that are file names, in order
   std::string unknownOption;
 };
 
