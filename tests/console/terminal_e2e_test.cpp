@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -16,14 +14,6 @@ namespace {
 
 bool startProbe(PtyTerminal& term, const char* what, const char* ready = "bereit") {
   return term.start({.program = CONSOLE_PROBE_PATH, .args = {what}}) && term.waitForText(ready, 10000);
-}
-
-// Whether the kernel shows the process as stopped.
-bool processStopped(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
 
 bool alternateScreenOn(const PtyTerminal& term) {
@@ -86,7 +76,7 @@ TEST(TerminalBackend, SuspendGivesTheTerminalBackAndResumeRedraws) {
   ASSERT_TRUE(startProbe(term, "wait")) << term.screenDump();
   ASSERT_TRUE(alternateScreenOn(term));
   term.send("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(term.waitUntil([&] { return !alternateScreenOn(term) && processStopped(term.pid()); }, 10000));
+  ASSERT_TRUE(term.waitUntil([&] { return !alternateScreenOn(term) && term.processState() == 'T'; }, 10000));
   EXPECT_TRUE(term.cursorVisible());
   kill(term.pid(), SIGCONT);
   ASSERT_TRUE(term.waitUntil([&] { return alternateScreenOn(term) && term.row(1) == "bereit ÄÖÜ"; }, 10000))

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -155,6 +157,13 @@ bool PtyTerminal::start(const PtyOptions& options) {
 
 std::string PtyTerminal::startError() const { return impl_->error; }
 int PtyTerminal::pid() const { return impl_->child.pid; }
+
+char PtyTerminal::processState() const {
+    std::ifstream stat("/proc/" + std::to_string(impl_->child.pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');  // the name in parentheses may hold blanks
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '\0';
+}
 
 void PtyTerminal::send(std::string_view bytes) {
     impl_->writeAll(bytes);

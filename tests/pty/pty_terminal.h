@@ -90,6 +90,9 @@ public:
     bool start(const PtyOptions& options);
     std::string startError() const;
     int pid() const;
+    // The kernel's state letter for the program's main thread: 'S' asleep in a wait, 'T' stopped,
+    // 'R' running; 0 when it cannot be read.
+    char processState() const;
 
     // Input, written to the pty as a keyboard would. send() takes raw bytes ("j", "\x1b[A");
     // pressKey encodes like xterm and honours the modes the program set (application cursor keys).
