@@ -33,6 +33,7 @@ TEST_F(LinePrograms, ConverterRunsInTwentyFourRowsAndItsStatisticsStay) {
   ASSERT_TRUE(term.start({.program = KURVOLT_PATH, .args = {"PLAN.PLT", "PLAN.DXF"},
                           .workingDirectory = dir.string(), .rows = 24}));
   ASSERT_TRUE(term.waitForText("Weiter mit beliebigem Tastendruck", wait_ms)) << term.screenDump();
+  ASSERT_TRUE(term.waitUntilAsleep(wait_ms));
   term.send("x");
   EXPECT_EQ(term.waitExit(wait_ms), 0);
   EXPECT_FALSE(term.altScreenActive());

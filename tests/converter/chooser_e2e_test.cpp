@@ -64,6 +64,7 @@ TEST_F(ChooserEndToEnd, WalkIntoASubdirectoryChooseAPlotAndConvertIt) {
   term.pressKey(Key::Enter);
 
   ASSERT_TRUE(term.waitForText("Weiter mit beliebigem Tastendruck", wait_ms)) << term.screenDump();
+  ASSERT_TRUE(term.waitUntilAsleep(wait_ms));
   EXPECT_TRUE(term.waitForText("1 Polylinien geschrieben.", 0)) << term.screenDump();
   term.send("x");
   EXPECT_EQ(term.waitExit(wait_ms), 0);

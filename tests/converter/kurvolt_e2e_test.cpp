@@ -48,10 +48,9 @@ class KurvoltEndToEnd : public testing::Test {
   }
 
   // The statistics are shown; any key ends the program with exit code 0 and the terminal as it was.
-  // The program throws away keys typed before it waits, so the key goes once it sleeps in that wait.
   void finishWithAKey(PtyTerminal& term) {
     ASSERT_TRUE(term.waitForText(finalPrompt, wait_ms)) << term.screenDump();
-    ASSERT_TRUE(term.waitUntil([&] { return term.processState() == 'S'; }, wait_ms));
+    ASSERT_TRUE(term.waitUntilAsleep(wait_ms));
     term.send("x");
     EXPECT_EQ(term.waitExit(wait_ms), 0) << term.screenDump();
     EXPECT_TRUE(term.restoreReport().ok()) << term.restoreReport().problems();

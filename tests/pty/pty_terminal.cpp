@@ -158,6 +158,10 @@ bool PtyTerminal::start(const PtyOptions& options) {
 std::string PtyTerminal::startError() const { return impl_->error; }
 int PtyTerminal::pid() const { return impl_->child.pid; }
 
+bool PtyTerminal::waitUntilAsleep(int timeout_ms) {
+    return waitUntil([this] { return processState() == 'S'; }, timeout_ms);
+}
+
 char PtyTerminal::processState() const {
     std::ifstream stat("/proc/" + std::to_string(impl_->child.pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());

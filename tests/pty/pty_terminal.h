@@ -109,6 +109,9 @@ public:
     void pump(int ms);
     bool waitForText(std::string_view utf8, int timeout_ms);  // text within one row, anywhere on screen
     bool waitUntil(const std::function<bool()>& condition, int timeout_ms);
+    // Until the program sleeps in a wait (processState() 'S'): a program that throws away keys typed
+    // ahead before it waits takes a key sent after this.
+    bool waitUntilAsleep(int timeout_ms);
     // Exit code, 128 + signal when a signal ended the program, -1 when it still runs at timeout.
     // After the end it reads what the program wrote last; later calls return the same status.
     int waitExit(int timeout_ms);
