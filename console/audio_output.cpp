@@ -192,13 +192,13 @@ void closeSpeakerAudio() {
 
 }  // namespace
 
-void enableSpeakerAudio() {
+void enableSpeakerAudio(Console& con) {
   // Only a machine on the real clock is heard; the headless one runs on virtual time.
-  if (audio || !dynamic_cast<RealBackend*>(machine().backend)) return;
+  if (audio || !dynamic_cast<RealBackend*>(con.backend)) return;
   audio = new SpeakerAudio;
   audio->pending.reserve(queueCapacity + 1);
   audio->block.reserve(speakerRenderBlock);
-  addExitHook(closeSpeakerAudio);
+  addExitHook(con, closeSpeakerAudio);
 }
 
 void playSpeakerChange(const SpeakerChange& change) {

@@ -11,6 +11,10 @@
 
 namespace console {
 
+// The console of one process: made in main and handed to the code that uses it.
+struct Machine;
+using Console = Machine;
+
 // ---- Process -------------------------------------------------------------------------------
 
 enum class Presentation {
@@ -18,27 +22,40 @@ enum class Presentation {
   fullScreen,    // takes the alternate screen, gives the user's screen back at exit
 };
 
+// The console of this process, for main (and tests) to hand down. Being retired: main will own it.
+Console& processConsole();
+
 // Sets up the console for this process. Must be called first, from main.
-void start(int argc, char** argv, Presentation presentation);
+void start(Console& con, int argc, char** argv, Presentation presentation);
+
+// Thrown to end the program from deep inside (a way out the user chose, a fatal error); main
+// catches it and returns finishProgram(con, exitCode).
+struct ProgramExit {
+  int exitCode = 0;
+};
+
+// main's last call: runs the exit hooks once, gives the terminal back, and returns the code for main
+// to return.
+int finishProgram(Console& con, int exitCode);
 
 // Ends the process: runs the exit hooks once, gives the terminal back, exits with `code`.
-[[noreturn]] void exitProgram(int code);
+[[noreturn]] void exitProgram(Console& con, int code);
 
 // Runs once on every end of the process (normal end, exitProgram, signals), before the console
 // restores the terminal. Several hooks run newest first.
-void addExitHook(void (*hook)());
+void addExitHook(Console& con, void (*hook)());
 
 // The keyboard break (Ctrl-C). Without a handler the process gives the terminal back and then ends
 // by SIGINT itself, so that a calling script stops too (the shell reports 130).
-void setBreakHandler(void (*handler)());
+void setBreakHandler(Console& con, void (*handler)());
 
 // The command-line words: argv joined and split again at every byte of 20h or below.
-const std::vector<std::string>& commandWords();
+const std::vector<std::string>& commandWords(Console& con);
 // The command-line arguments as the shell passed them, one each, blanks and all.
-const std::vector<std::string>& commandArguments();
+const std::vector<std::string>& commandArguments(Console& con);
 
 // Absolute path of the running program file.
-std::string programPath();
+std::string programPath(Console& con);
 
 // ---- Screen ---------------------------------------------------------------------------------
 
@@ -51,25 +68,133 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-void setMode(int mode);  // clears, resets window, palette and colour table
-int readMode();          // the mode in force (a refused mode leaves the old one)
-int screenColumns();
-int screenRows();
+void setMode(Console& con, int mode);  // clears, resets window, palette and colour table
+int readMode(Console& con);          // the mode in force (a refused mode leaves the old one)
+int screenColumns(Console& con);
+int screenRows(Console& con);
 
 // Text window in 1-based absolute screen coordinates; cursor positions are relative to it.
-void window(int left, int top, int right, int bottom);
+void window(Console& con, int left, int top, int right, int bottom);
 struct WindowRect { int left, top, right, bottom; };
+WindowRect currentWindow(Console& con);
+void gotoXY(Console& con, int x, int y);
+int whereX(Console& con);
+int whereY(Console& con);
+
+void textColor(Console& con, int color);       // 0..15, +128 for blinking
+void textBackground(Console& con, int color);  // 0..7
+void textAttr(Console& con, std::uint8_t attribute);
+std::uint8_t textAttribute(Console& con);
+std::uint8_t startAttribute(Console& con);   // attribute found at the cursor at start, blink bit cleared
+
+void clrScr(Console& con);
+void clrEol(Console& con);
+void insLine(Console& con);
+void writeChar(Console& con, char c);
+void write(Console& con, std::string_view cp437);
+void writeLine(Console& con, std::string_view cp437 = {});
+void writeInt(Console& con, long long value, int width = 0);
+void writeReal(Console& con, double value, int width, int decimals);
+void carriageReturn(Console& con);
+void lineEnd(Console& con);
+
+// Reads a line of at most maxLength characters with echo; Backspace, Escape (clears) and Enter.
+std::string readLine(Console& con, int maxLength);
+
+// Direct screen memory access, 1-based absolute column and row.
+Cell readCell(Console& con, int column, int row);
+void writeCell(Console& con, int column, int row, Cell cell);
+
+// Cursor shape as scan lines of the character cell (the adapter's start and end line);
+// a start line with bit 5 set (20h) hides the cursor.
+struct CursorShape { std::uint8_t startLine, endLine; };
+CursorShape cursorShape(Console& con);
+void setCursorShape(Console& con, CursorShape shape);
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+constexpr std::uint8_t keyEnter = 13, keyBackspace = 8, keyTab = 9, keyEscape = 27;
+// Second codes of extended keys.
+constexpr std::uint8_t scanF1 = 0x3B, scanUp = 0x48, scanDown = 0x50, scanLeft = 0x4B, scanRight = 0x4D,
+                       scanHome = 0x47, scanEnd = 0x4F, scanPageUp = 0x49, scanPageDown = 0x51,
+                       scanInsert = 0x52, scanDelete = 0x53;
+
+bool keyPressed(Console& con);
+// Throws away the keys typed ahead, so that a question is answered by a key pressed after it.
+void discardTypedAheadKeys(Console& con);
+std::uint8_t readKey(Console& con);
+// True once standard input has ended for good; readKey then answers Escape.
+bool inputEnded(Console& con);
+// A file the program reads as data may be standard input itself (/dev/stdin, or the file redirected
+// to it): its bytes must never count as keys. When `path` leads to the file standard input reads,
+// no key is read from standard input any more and the input counts as ended.
+void keepKeyboardOffDataFile(Console& con, const std::string& path);
+
+// ---- Mouse (INT 33h style) ------------------------------------------------------------------
+
+struct MouseStatus {
+  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int x = 0;        // driver units: 8 per column (16 in 40-column mode)
+  int y = 0;        // 8 per row
+};
+bool mouseReset(Console& con);  // true when a mouse is present
+void mouseShow(Console& con);
+void mouseHide(Console& con);
+MouseStatus mouseRead(Console& con);
+
+// ---- VGA ------------------------------------------------------------------------------------
+
+struct Rgb { std::uint8_t red, green, blue; bool operator==(const Rgb&) const = default; };  // 6-bit
+void setPaletteRegister(Console& con, int reg, int value);
+int paletteRegister(Console& con, int reg);
+Rgb readDacEntry(Console& con, int index);
+void writeDacEntry(Console& con, int index, Rgb rgb);
+void waitVerticalRetrace(Console& con);
+
+// ---- Speaker and time -----------------------------------------------------------------------
+
+void sound(Console& con, int frequency_hz);  // 18 Hz or less changes nothing
+void noSound(Console& con);
+// Lets the speaker be heard on the sound device, opened at the first tone (the game only).
+void enableSpeakerAudio(Console& con);
+void delay(Console& con, int delay_ms);
+
+struct TimeOfDay { int hour, minute, second, hundredth; };
+TimeOfDay timeOfDay(Console& con);
+constexpr int secondsOfDay(const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
+// Milliseconds since midnight of the current day, as the programs' time-of-day arithmetic wants it.
+long long millisecondsOfDay(Console& con);
+
+// ---- Random numbers -------------------------------------------------------------------------
+
+void randomize(Console& con);  // seeds from the time of day
+void randomSeed(Console& con, std::uint32_t seed);
+int random(Console& con, int n);  // uniform 0..n-1
+double randomReal(Console& con);  // uniform in [0, 1)
+
+// ---- Being retired: the same operations on the process-wide console ----------------------
+
+void start(int argc, char** argv, Presentation presentation);
+[[noreturn]] void exitProgram(int code);
+void addExitHook(void (*hook)());
+void setBreakHandler(void (*handler)());
+const std::vector<std::string>& commandWords();
+const std::vector<std::string>& commandArguments();
+std::string programPath();
+void setMode(int mode);
+int readMode();
+int screenColumns();
+int screenRows();
+void window(int left, int top, int right, int bottom);
 WindowRect currentWindow();
 void gotoXY(int x, int y);
 int whereX();
 int whereY();
-
-void textColor(int color);       // 0..15, +128 for blinking
-void textBackground(int color);  // 0..7
+void textColor(int color);
+void textBackground(int color);
 void textAttr(std::uint8_t attribute);
 std::uint8_t textAttribute();
-std::uint8_t startAttribute();   // attribute found at the cursor at start, blink bit cleared
-
+std::uint8_t startAttribute();
 void clrScr();
 void clrEol();
 void insLine();
@@ -80,76 +205,33 @@ void writeInt(long long value, int width = 0);
 void writeReal(double value, int width, int decimals);
 void carriageReturn();
 void lineEnd();
-
-// Reads a line of at most maxLength characters with echo; Backspace, Escape (clears) and Enter.
 std::string readLine(int maxLength);
-
-// Direct screen memory access, 1-based absolute column and row.
 Cell readCell(int column, int row);
 void writeCell(int column, int row, Cell cell);
-
-// Cursor shape as scan lines of the character cell (the adapter's start and end line);
-// a start line with bit 5 set (20h) hides the cursor.
-struct CursorShape { std::uint8_t startLine, endLine; };
 CursorShape cursorShape();
 void setCursorShape(CursorShape shape);
-
-// ---- Keyboard -------------------------------------------------------------------------------
-
-constexpr std::uint8_t keyEnter = 13, keyBackspace = 8, keyTab = 9, keyEscape = 27;
-// Second codes of extended keys.
-constexpr std::uint8_t scanF1 = 0x3B, scanUp = 0x48, scanDown = 0x50, scanLeft = 0x4B, scanRight = 0x4D,
-                       scanHome = 0x47, scanEnd = 0x4F, scanPageUp = 0x49, scanPageDown = 0x51,
-                       scanInsert = 0x52, scanDelete = 0x53;
-
 bool keyPressed();
 std::uint8_t readKey();
-// True once standard input has ended for good; readKey then answers Escape.
 bool inputEnded();
-// A file the program reads as data may be standard input itself (/dev/stdin, or the file redirected
-// to it): its bytes must never count as keys. When `path` leads to the file standard input reads,
-// no key is read from standard input any more and the input counts as ended.
 void keepKeyboardOffDataFile(const std::string& path);
-
-// ---- Mouse (INT 33h style) ------------------------------------------------------------------
-
-struct MouseStatus {
-  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-  int x = 0;        // driver units: 8 per column (16 in 40-column mode)
-  int y = 0;        // 8 per row
-};
-bool mouseReset();  // true when a mouse is present
+bool mouseReset();
 void mouseShow();
 void mouseHide();
 MouseStatus mouseRead();
-
-// ---- VGA ------------------------------------------------------------------------------------
-
-struct Rgb { std::uint8_t red, green, blue; bool operator==(const Rgb&) const = default; };  // 6-bit
 void setPaletteRegister(int reg, int value);
 int paletteRegister(int reg);
 Rgb readDacEntry(int index);
 void writeDacEntry(int index, Rgb rgb);
 void waitVerticalRetrace();
-
-// ---- Speaker and time -----------------------------------------------------------------------
-
-void sound(int frequency_hz);  // 18 Hz or less changes nothing
+void sound(int frequency_hz);
 void noSound();
-// Lets the speaker be heard on the sound device, opened at the first tone (the game only).
 void enableSpeakerAudio();
 void delay(int delay_ms);
-
-struct TimeOfDay { int hour, minute, second, hundredth; };
 TimeOfDay timeOfDay();
-// Milliseconds since midnight of the current day, as the programs' time-of-day arithmetic wants it.
-long long millisecondsOfDay();
-
-// ---- Random numbers -------------------------------------------------------------------------
-
-void randomize();  // seeds from the time of day
+void randomize();
 void randomSeed(std::uint32_t seed);
-int random(int n);  // uniform 0..n-1
-double randomReal();  // uniform in [0, 1)
+int random(int n);
+double randomReal();
+long long millisecondsOfDay();
 
 }  // namespace console

@@ -28,8 +28,7 @@ void eraseLastEchoedCharacter(Machine& m) {
 
 }  // namespace
 
-bool keyPressed() {
-  Machine& m = machine();
+bool keyPressed(Console& m) {
   m.retraceReached = false;
   handlePendingSignals();
   m.backend->present(m, false);
@@ -52,31 +51,34 @@ static bool waitForKeyCode(Machine& m, std::uint8_t& code) {
   }
 }
 
-std::uint8_t readKey() {
-  machine().retraceReached = false;
+std::uint8_t readKey(Console& m) {
+  m.retraceReached = false;
   std::uint8_t code = keyEscape;
-  waitForKeyCode(machine(), code);
+  waitForKeyCode(m, code);
   return code;
 }
 
-bool inputEnded() { return machine().inputEnded && machine().keys.codes.empty(); }
+void discardTypedAheadKeys(Console& m) {
+  while (keyPressed(m) && !inputEnded(m)) readKey(m);
+}
 
-void keepKeyboardOffDataFile(const std::string& path) {
+bool inputEnded(Console& m) { return m.inputEnded && m.keys.codes.empty(); }
+
+void keepKeyboardOffDataFile(Console& m, const std::string& path) {
   struct stat data {}, keyboard {};
   if (::stat(path.c_str(), &data) != 0 || ::fstat(0, &keyboard) != 0) return;
   // The same file, whether opened again by name or shared through a pipe: the key reader would
   // take bytes of the data, and a pipe would lose them to it.
-  if (data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino) machine().inputEnded = true;
+  if (data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino) m.inputEnded = true;
 }
 
-std::string readLine(int maxLength) {
-  Machine& m = machine();
+std::string readLine(Console& m, int maxLength) {
   std::string line;
   for (;;) {
     std::uint8_t key = 0;
     if (!waitForKeyCode(m, key)) break;  // input ended: the line as typed, as if Enter came
     if (key == 0) {
-      readKey();  // the second code of an extended key has no place in a line
+      readKey(m);  // the second code of an extended key has no place in a line
     } else if (key == keyEnter) {
       break;
     } else if (key == keyBackspace) {
@@ -91,25 +93,23 @@ std::string readLine(int maxLength) {
       }
     } else if (key >= 0x20 && static_cast<int>(line.size()) < maxLength) {
       line += static_cast<char>(key);
-      writeChar(static_cast<char>(key));
+      writeChar(m, static_cast<char>(key));
     }
   }
-  lineEnd();
+  lineEnd(m);
   return line;
 }
 
-bool mouseReset() {
-  Machine& m = machine();
+bool mouseReset(Console& m) {
   m.mouse = MouseDriver{};
   m.mouse.present = m.backend->mousePresent();
   return m.mouse.present;
 }
 
-void mouseShow() { machine().mouse.pointerVisible = true; }
-void mouseHide() { machine().mouse.pointerVisible = false; }
+void mouseShow(Console& m) { m.mouse.pointerVisible = true; }
+void mouseHide(Console& m) { m.mouse.pointerVisible = false; }
 
-MouseStatus mouseRead() {
-  Machine& m = machine();
+MouseStatus mouseRead(Console& m) {
   m.retraceReached = false;
   if (!m.mouse.present) return MouseStatus{};
   m.mouse.lastRead_us = m.backend->now_us();

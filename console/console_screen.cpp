@@ -7,15 +7,12 @@
 namespace console {
 
 namespace {
-Screen& screen() { return machine().screen; }
-
 void spendOnScreenOutput(Machine& m, std::size_t count, std::uint64_t cost_us) {
   if (m.screenOutputCosts) m.backend->spend_us(count * cost_us);
 }
 }  // namespace
 
-void setMode(int mode) {
-  Machine& m = machine();
+void setMode(Console& m, int mode) {
   if (!m.backend->supportsMode(mode)) return;
   resetScreen(m.screen, mode);
   m.screen.attribute = m.startAttribute;
@@ -23,93 +20,86 @@ void setMode(int mode) {
   m.backend->modeChanged(m);
 }
 
-int readMode() { return screen().mode; }
-int screenColumns() { return screen().columns; }
-int screenRows() { return screen().rows; }
+int readMode(Console& m) { return m.screen.mode; }
+int screenColumns(Console& m) { return m.screen.columns; }
+int screenRows(Console& m) { return m.screen.rows; }
 
-void window(int left, int top, int right, int bottom) { setWindow(screen(), left, top, right, bottom); }
-WindowRect currentWindow() { return screen().window; }
-void gotoXY(int x, int y) { moveCursor(screen(), x, y); }
-int whereX() { return screen().cursorColumn - screen().window.left + 1; }
-int whereY() { return screen().cursorRow - screen().window.top + 1; }
+void window(Console& m, int left, int top, int right, int bottom) { setWindow(m.screen, left, top, right, bottom); }
+WindowRect currentWindow(Console& m) { return m.screen.window; }
+void gotoXY(Console& m, int x, int y) { moveCursor(m.screen, x, y); }
+int whereX(Console& m) { return m.screen.cursorColumn - m.screen.window.left + 1; }
+int whereY(Console& m) { return m.screen.cursorRow - m.screen.window.top + 1; }
 
-void textColor(int color) {
-  std::uint8_t& a = screen().attribute;
+void textColor(Console& m, int color) {
+  std::uint8_t& a = m.screen.attribute;
   a = static_cast<std::uint8_t>((a & 0x70) | (color & 0x8F));
   if (color & 0x10) a |= 0x80;  // colour numbers above 15 also select blinking, as "+ 128" does
 }
-void textBackground(int color) {
-  std::uint8_t& a = screen().attribute;
+void textBackground(Console& m, int color) {
+  std::uint8_t& a = m.screen.attribute;
   a = static_cast<std::uint8_t>((a & 0x8F) | ((color & 0x07) << 4));
 }
-void textAttr(std::uint8_t attribute) { screen().attribute = attribute; }
-std::uint8_t textAttribute() { return screen().attribute; }
-std::uint8_t startAttribute() { return machine().startAttribute; }
+void textAttr(Console& m, std::uint8_t attribute) { m.screen.attribute = attribute; }
+std::uint8_t textAttribute(Console& m) { return m.screen.attribute; }
+std::uint8_t startAttribute(Console& m) { return m.startAttribute; }
 
-void clrScr() {
-  Machine& m = machine();
+void clrScr(Console& m) {
   clearWindow(m.screen);
   m.backend->screenCleared(m);
 }
-void clrEol() {
-  Machine& m = machine();
+void clrEol(Console& m) {
   clearToEndOfRow(m.screen);
   m.backend->streamControl(m, 'K');
 }
-void insLine() { insertRow(screen()); }
+void insLine(Console& m) { insertRow(m.screen); }
 
-void writeChar(char c) {
-  Machine& m = machine();
+void writeChar(Console& m, char c) {
   putTeletypeChar(m.screen, static_cast<std::uint8_t>(c));
   m.backend->streamText(m, std::string_view(&c, 1));
   spendOnScreenOutput(m, 1, teletypeCharacterCost_us);
 }
 
-void write(std::string_view text) {
-  Machine& m = machine();
+void write(Console& m, std::string_view text) {
   putTeletypeText(m.screen, text);
   m.backend->streamText(m, text);
   spendOnScreenOutput(m, text.size(), teletypeCharacterCost_us);
 }
 
-void carriageReturn() {
-  Machine& m = machine();
+void carriageReturn(Console& m) {
   teletypeCarriageReturn(m.screen);
   m.backend->streamControl(m, '\r');
 }
 
-void lineEnd() {
-  Machine& m = machine();
+void lineEnd(Console& m) {
   teletypeCarriageReturn(m.screen);
   teletypeLineFeed(m.screen);
   m.backend->streamControl(m, '\n');
 }
 
-void writeLine(std::string_view text) {
-  write(text);
-  lineEnd();
+void writeLine(Console& m, std::string_view text) {
+  write(m, text);
+  lineEnd(m);
 }
 
-void writeInt(long long value, int width) {
+void writeInt(Console& m, long long value, int width) {
   char digits[24];
   std::size_t n = formatInteger(digits, value);
-  write(rightAligned(digits, n, width));
+  write(m, rightAligned(digits, n, width));
 }
 
-void writeReal(double value, int width, int decimals) {
+void writeReal(Console& m, double value, int width, int decimals) {
   char digits[maxFixedLength];
   std::size_t n = formatFixed(digits, value, std::clamp(decimals, 0, 30));
-  write(rightAligned(digits, n, width));
+  write(m, rightAligned(digits, n, width));
 }
 
-Cell readCell(int column, int row) {
-  const Screen& s = screen();
+Cell readCell(Console& m, int column, int row) {
+  const Screen& s = m.screen;
   if (column < 1 || row < 1 || column > s.columns || row > s.rows) return Cell{};
   return cellAt(s, column, row);
 }
 
-void writeCell(int column, int row, Cell cell) {
-  Machine& m = machine();
+void writeCell(Console& m, int column, int row, Cell cell) {
   Screen& s = m.screen;
   if (column < 1 || row < 1 || column > s.columns || row > s.rows) return;
   cellAt(s, column, row) = cell;
@@ -117,10 +107,10 @@ void writeCell(int column, int row, Cell cell) {
   spendOnScreenOutput(m, 1, screenCellStoreCost_us);
 }
 
-CursorShape cursorShape() { return screen().cursor; }
-void setCursorShape(CursorShape shape) {
-  screen().cursor = shape;
-  ++screen().revision;
+CursorShape cursorShape(Console& m) { return m.screen.cursor; }
+void setCursorShape(Console& m, CursorShape shape) {
+  m.screen.cursor = shape;
+  ++m.screen.revision;
 }
 
 }  // namespace console

@@ -4,23 +4,20 @@
 
 namespace console {
 
-void sound(int frequency_hz) {
+void sound(Console& m, int frequency_hz) {
   if (frequency_hz <= 18) return;
-  Machine& m = machine();
   m.backend->spend_us(speakerChangeCost_us);
   recordSpeakerChange(m.speaker, m.backend->now_us(), static_cast<std::uint32_t>(frequency_hz));
   playSpeakerChange(m.speaker.timeline.back());
 }
 
-void noSound() {
-  Machine& m = machine();
+void noSound(Console& m) {
   m.backend->spend_us(speakerChangeCost_us);
   recordSpeakerChange(m.speaker, m.backend->now_us(), 0);
   playSpeakerChange(m.speaker.timeline.back());
 }
 
-void delay(int delay_ms) {
-  Machine& m = machine();
+void delay(Console& m, int delay_ms) {
   handlePendingSignals();
   std::uint64_t until = m.backend->now_us() + static_cast<std::uint64_t>(delay_ms > 0 ? delay_ms : 0) * 1000;
   ++m.waits;
@@ -28,8 +25,7 @@ void delay(int delay_ms) {
   m.backend->sleepUntil(m, until);
 }
 
-void waitVerticalRetrace() {
-  Machine& m = machine();
+void waitVerticalRetrace(Console& m) {
   handlePendingSignals();
   std::uint64_t now = m.backend->now_us();
   std::uint64_t frame = frameIndexAt(now);
@@ -46,44 +42,43 @@ void waitVerticalRetrace() {
   m.backend->sleepUntil(m, frameStart_us(frame + 1));
 }
 
-long long millisecondsOfDay() {
-  Machine& m = machine();
+long long millisecondsOfDay(Console& m) {
   long long ms = m.backend->startMillisecondsOfDay() + static_cast<long long>(m.backend->now_us() / 1000);
   return ms % (24LL * 3600 * 1000);
 }
 
-TimeOfDay timeOfDay() {
-  long long ms = millisecondsOfDay();
+TimeOfDay timeOfDay(Console& m) {
+  long long ms = millisecondsOfDay(m);
   return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
                    static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
 }
 
-void setPaletteRegister(int reg, int value) {
+void setPaletteRegister(Console& m, int reg, int value) {
   if (reg < 0 || reg > 15) return;
-  machine().vga.paletteRegisters[reg] = static_cast<std::uint8_t>(value);
-  ++machine().screen.revision;
+  m.vga.paletteRegisters[reg] = static_cast<std::uint8_t>(value);
+  ++m.screen.revision;
 }
-int paletteRegister(int reg) { return reg < 0 || reg > 15 ? 0 : machine().vga.paletteRegisters[reg]; }
+int paletteRegister(Console& m, int reg) { return reg < 0 || reg > 15 ? 0 : m.vga.paletteRegisters[reg]; }
 
-Rgb readDacEntry(int index) { return machine().vga.colourTable[index & 255]; }
-void writeDacEntry(int index, Rgb rgb) {
-  machine().vga.colourTable[index & 255] = Rgb{static_cast<std::uint8_t>(rgb.red & 63),
+Rgb readDacEntry(Console& m, int index) { return m.vga.colourTable[index & 255]; }
+void writeDacEntry(Console& m, int index, Rgb rgb) {
+  m.vga.colourTable[index & 255] = Rgb{static_cast<std::uint8_t>(rgb.red & 63),
                                                static_cast<std::uint8_t>(rgb.green & 63),
                                                static_cast<std::uint8_t>(rgb.blue & 63)};
-  ++machine().screen.revision;
+  ++m.screen.revision;
 }
 
 // xorshift64*: small, fast and good enough for dice.
-void randomSeed(std::uint32_t seed) { machine().randomState = (static_cast<std::uint64_t>(seed) << 1) | 1; }
+void randomSeed(Console& m, std::uint32_t seed) { m.randomState = (static_cast<std::uint64_t>(seed) << 1) | 1; }
 
-void randomize() {
-  TimeOfDay t = timeOfDay();
-  randomSeed(static_cast<std::uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredth));
+void randomize(Console& m) {
+  TimeOfDay t = timeOfDay(m);
+  randomSeed(m, static_cast<std::uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredth));
 }
 
 namespace {
-std::uint64_t nextRandom() {
-  std::uint64_t& x = machine().randomState;
+std::uint64_t nextRandom(Console& m) {
+  std::uint64_t& x = m.randomState;
   x ^= x >> 12;
   x ^= x << 25;
   x ^= x >> 27;
@@ -91,11 +86,11 @@ std::uint64_t nextRandom() {
 }
 }  // namespace
 
-int random(int n) {
+int random(Console& m, int n) {
   if (n <= 0) return 0;
-  return static_cast<int>((nextRandom() >> 32) % static_cast<std::uint64_t>(n));
+  return static_cast<int>((nextRandom(m) >> 32) % static_cast<std::uint64_t>(n));
 }
 
-double randomReal() { return static_cast<double>(nextRandom() >> 11) * (1.0 / 9007199254740992.0); }
+double randomReal(Console& m) { return static_cast<double>(nextRandom(m) >> 11) * (1.0 / 9007199254740992.0); }
 
 }  // namespace console

@@ -106,6 +106,13 @@ Machine& machine() {
   return m;
 }
 
+Console& processConsole() { return machine(); }
+
+int finishProgram(Console&, int exitCode) {
+  leaveConsole(exitCode);
+  return exitCode;
+}
+
 void installBackend(Backend* backend) { machine().backend = backend; }
 
 std::vector<std::string> splitCommandWords(int argc, char** argv) {
@@ -124,9 +131,8 @@ std::vector<std::string> splitCommandWords(int argc, char** argv) {
   return words;
 }
 
-void start(int argc, char** argv, Presentation presentation) {
+void start(Console& m, int argc, char** argv, Presentation presentation) {
   openClosedStandardDescriptors();
-  Machine& m = machine();
   m.words = splitCommandWords(argc, argv);
   m.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   char path[4096];
@@ -139,19 +145,19 @@ void start(int argc, char** argv, Presentation presentation) {
   std::atexit(finishAtExit);
 }
 
-void exitProgram(int code) {
+void exitProgram(Console&, int code) {
   leaveConsole(code);
   std::_Exit(code);
 }
 
-void addExitHook(void (*hook)()) { machine().exitHooks.push_back(hook); }
-void setBreakHandler(void (*handler)()) {
-  machine().breakHandler = handler;
+void addExitHook(Console& m, void (*hook)()) { m.exitHooks.push_back(hook); }
+void setBreakHandler(Console& m, void (*handler)()) {
+  m.breakHandler = handler;
   breakHandled = handler != nullptr;
 }
-const std::vector<std::string>& commandWords() { return machine().words; }
-const std::vector<std::string>& commandArguments() { return machine().arguments; }
-std::string programPath() { return machine().programPath; }
+const std::vector<std::string>& commandWords(Console& m) { return m.words; }
+const std::vector<std::string>& commandArguments(Console& m) { return m.arguments; }
+std::string programPath(Console& m) { return m.programPath; }
 
 void installSignalHandler(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -178,7 +184,7 @@ void handlePendingSignals() {
   if (pendingTermination) {
     int signal = pendingTermination;
     pendingTermination = 0;
-    exitProgram(128 + signal);
+    exitProgram(machine(), 128 + signal);
   }
   if (pendingBreak) {
     pendingBreak = 0;

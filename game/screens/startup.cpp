@@ -22,8 +22,6 @@ namespace {
 // both one inside the other.
 bool consoleRestored = false;
 
-std::int32_t secondsOfDay(const console::TimeOfDay& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
-
 ClockReading readClock() {
   const console::TimeOfDay t = console::timeOfDay();
   return ClockReading{static_cast<std::uint16_t>(t.hour), static_cast<std::uint16_t>(t.minute),
@@ -41,7 +39,7 @@ void startRun() {
   s.savedVideoMode = static_cast<std::uint16_t>(console::readMode());
   console::addExitHook(restoreAndExit);
   console::setBreakHandler(restoreAndExit);
-  s.startSeconds = secondsOfDay(console::timeOfDay());
+  s.startSeconds = console::secondsOfDay(console::timeOfDay());
 }
 
 void prepareFirstGame() {
