@@ -287,10 +287,14 @@ def check_file(args):
     # hp2xx on the same page: its range preset to a frame around ours, in plotter units.
     margin = max(bbox[2] - bbox[0], bbox[3] - bbox[1], 1.0) * 0.25
     frame = (bbox[0] - margin, bbox[1] - margin, bbox[2] + margin, bbox[3] + margin)
-    theirs_path = os.path.join(work, name + ".hp2xx.dxf")
-    subprocess.run(["hp2xx", "-q", "-n", "-t", "-m", "dxf", "-f", theirs_path,
+    # hp2xx keeps file names in short buffers: it runs in a folder of its own and sees short names.
+    hp2xx_dir = os.path.join(work, name + ".hp2xx")
+    os.makedirs(hp2xx_dir, exist_ok=True)
+    os.symlink(os.path.abspath(plot_path), os.path.join(hp2xx_dir, "plot"))
+    theirs_path = os.path.join(hp2xx_dir, "out.dxf")
+    subprocess.run(["hp2xx", "-q", "-n", "-t", "-m", "dxf", "-f", "out.dxf",
                     "-x", str(frame[0] * 40), "-X", str(frame[2] * 40), "-y", str(frame[1] * 40), "-Y", str(frame[3] * 40),
-                    plot_path], capture_output=True, timeout=120)
+                    "plot"], cwd=hp2xx_dir, capture_output=True, timeout=120)
     segments = [((a[0] + frame[0], a[1] + frame[1]), (b[0] + frame[0], b[1] + frame[1]))
                 for a, b in (read_hp2xx(theirs_path) if os.path.exists(theirs_path) else [])]
 
