@@ -7,26 +7,25 @@
 #include <string_view>
 #include <vector>
 
-#include "cp437.h"
+#include "console/backends/backend.h"
+#include "console/core/cp437.h"
+#include "console/core/text_mode.h"
 
 namespace console {
 
-// The console of one process: made in main and handed to the code that uses it.
-struct Machine;
-using Console = Machine;
+// The console of one program: made in main (`console::Console con;`) and handed to the code that
+// uses it. Defined in console/console_state.h.
+struct Console;
 
 // ---- Process -------------------------------------------------------------------------------
-
-enum class Presentation {
-  lineOriented,  // stays on the terminal's normal screen, output lands in the scrollback
-  fullScreen,    // takes the alternate screen, gives the user's screen back at exit
-};
 
 // The console of this process, for main (and tests) to hand down. Being retired: main will own it.
 Console& processConsole();
 
-// Sets up the console for this process. Must be called first, from main.
-void start(Console& con, int argc, char** argv, Presentation presentation);
+// Sets up the console for this process: the terminal front end when standard output is a terminal,
+// the plain stream otherwise, and the signals. Must be called first, from main. With speakerAudio
+// (console/backends/audio/speaker_audio.h) the speaker is heard on the sound device.
+void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio = nullptr);
 
 // Thrown to end the program from deep inside (a way out the user chose, a fatal error); main
 // catches it and returns finishProgram(con, exitCode).
@@ -35,7 +34,8 @@ struct ProgramExit {
 };
 
 // main's last call: runs the exit hooks once, gives the terminal back, and returns the code for main
-// to return.
+// to return. A program that a signal ended (Ctrl-C without a break handler) ends here by that
+// signal, so that a calling script stops too (the shell reports 130).
 int finishProgram(Console& con, int exitCode);
 
 // Ends the process: runs the exit hooks once, gives the terminal back, exits with `code`.
@@ -45,8 +45,9 @@ int finishProgram(Console& con, int exitCode);
 // restores the terminal. Several hooks run newest first.
 void addExitHook(Console& con, void (*hook)());
 
-// The keyboard break (Ctrl-C). Without a handler the process gives the terminal back and then ends
-// by SIGINT itself, so that a calling script stops too (the shell reports 130).
+// The keyboard break (Ctrl-C), run at the next console call; it may throw ProgramExit. Without a
+// handler the console call throws ProgramExit{130} and finishProgram ends the process by SIGINT.
+// Termination signals (SIGTERM, SIGHUP, SIGQUIT) throw ProgramExit{128 + signal}.
 void setBreakHandler(Console& con, void (*handler)());
 
 // The command-line words: argv joined and split again at every byte of 20h or below.
@@ -59,15 +60,6 @@ std::string programPath(Console& con);
 
 // ---- Screen ---------------------------------------------------------------------------------
 
-constexpr int mode40x25 = 1;
-constexpr int mode80x25 = 3;
-
-struct Cell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
-  bool operator==(const Cell&) const = default;
-};
-
 void setMode(Console& con, int mode);  // clears, resets window, palette and colour table
 int readMode(Console& con);          // the mode in force (a refused mode leaves the old one)
 int screenColumns(Console& con);
@@ -75,14 +67,13 @@ int screenRows(Console& con);
 
 // Text window in 1-based absolute screen coordinates; cursor positions are relative to it.
 void window(Console& con, int left, int top, int right, int bottom);
-struct WindowRect { int left, top, right, bottom; };
 WindowRect currentWindow(Console& con);
 void gotoXY(Console& con, int x, int y);
 int whereX(Console& con);
 int whereY(Console& con);
 
-void textColor(Console& con, int color);       // 0..15, +128 for blinking
-void textBackground(Console& con, int color);  // 0..7
+void textColor(Console& con, int colour);       // 0..15, +128 for blinking
+void textBackground(Console& con, int colour);  // 0..7
 void textAttr(Console& con, std::uint8_t attribute);
 std::uint8_t textAttribute(Console& con);
 std::uint8_t startAttribute(Console& con);   // attribute found at the cursor at start, blink bit cleared
@@ -105,9 +96,6 @@ std::string readLine(Console& con, int maxLength);
 Cell readCell(Console& con, int column, int row);
 void writeCell(Console& con, int column, int row, Cell cell);
 
-// Cursor shape as scan lines of the character cell (the adapter's start and end line);
-// a start line with bit 5 set (20h) hides the cursor.
-struct CursorShape { std::uint8_t startLine, endLine; };
 CursorShape cursorShape(Console& con);
 void setCursorShape(Console& con, CursorShape shape);
 
@@ -134,8 +122,8 @@ void keepKeyboardOffDataFile(Console& con, const std::string& path);
 
 struct MouseStatus {
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-  int x = 0;        // driver units: 8 per column (16 in 40-column mode)
-  int y = 0;        // 8 per row
+  int x = 0;        // driver units: mouseUnitsPerColumn(mode) per column (console/core/devices.h)
+  int y = 0;        // mouseUnitsPerRow per row
 };
 bool mouseReset(Console& con);  // true when a mouse is present
 void mouseShow(Console& con);
@@ -144,7 +132,6 @@ MouseStatus mouseRead(Console& con);
 
 // ---- VGA ------------------------------------------------------------------------------------
 
-struct Rgb { std::uint8_t red, green, blue; bool operator==(const Rgb&) const = default; };  // 6-bit
 void setPaletteRegister(Console& con, int reg, int value);
 int paletteRegister(Console& con, int reg);
 Rgb readDacEntry(Console& con, int index);
@@ -155,7 +142,8 @@ void waitVerticalRetrace(Console& con);
 
 void sound(Console& con, int frequency_hz);  // 18 Hz or less changes nothing
 void noSound(Console& con);
-// Lets the speaker be heard on the sound device, opened at the first tone (the game only).
+// Being retired: lets the speaker be heard on the sound device (console_audio), as start's
+// speakerAudio does.
 void enableSpeakerAudio(Console& con);
 void delay(Console& con, int delay_ms);
 
@@ -190,8 +178,8 @@ WindowRect currentWindow();
 void gotoXY(int x, int y);
 int whereX();
 int whereY();
-void textColor(int color);
-void textBackground(int color);
+void textColor(int colour);
+void textBackground(int colour);
 void textAttr(std::uint8_t attribute);
 std::uint8_t textAttribute();
 std::uint8_t startAttribute();

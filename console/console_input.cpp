@@ -1,19 +1,19 @@
 // Keyboard, line input and mouse operations of the public console interface.
 #include <sys/stat.h>
 
-#include "console/machine.h"
+#include "console/console_state.h"
 
 namespace console {
 
 namespace {
 
-std::uint8_t popKey(Machine& m) {
+std::uint8_t popKey(Console& m) {
   std::uint8_t code = m.keys.codes.front();
   m.keys.codes.pop_front();
   return code;
 }
 
-void eraseLastEchoedCharacter(Machine& m) {
+void eraseLastEchoedCharacter(Console& m) {
   Screen& s = m.screen;
   if (s.cursorColumn > s.window.left) {
     --s.cursorColumn;
@@ -23,31 +23,32 @@ void eraseLastEchoedCharacter(Machine& m) {
   }
   cellAt(s, s.cursorColumn, s.cursorRow) = Cell{' ', s.attribute};
   ++s.revision;
-  m.backend->streamControl(m, '\b');
+  m.frontend.display->streamControl(m, StreamControl::backspace);
 }
 
 }  // namespace
 
 bool keyPressed(Console& m) {
   m.retraceReached = false;
-  handlePendingSignals();
-  m.backend->present(m, false);
-  if (m.keys.codes.empty()) m.backend->pumpInput(m, false);
+  handlePendingSignals(m);
+  m.frontend.display->present(m, false);
+  if (m.keys.codes.empty()) m.frontend.input->takeArrived(m);
   return !m.keys.codes.empty() || m.inputEnded;
 }
 
 // Waits for the next key code; false when the input has ended for good.
-static bool waitForKeyCode(Machine& m, std::uint8_t& code) {
+static bool waitForKeyCode(Console& m, std::uint8_t& code) {
   for (;;) {
-    handlePendingSignals();
+    handlePendingSignals(m);
     if (!m.keys.codes.empty()) {
       code = popKey(m);
       return true;
     }
     if (m.inputEnded) return false;
     ++m.waits;
-    m.backend->present(m, true);
-    m.backend->pumpInput(m, true);
+    m.frontend.display->present(m, true);
+    m.frontend.clock->settleOwedTime();
+    m.frontend.input->waitForInput(m, m.frontend.display->nextWakeUp_us(m));
   }
 }
 
@@ -102,7 +103,7 @@ std::string readLine(Console& m, int maxLength) {
 
 bool mouseReset(Console& m) {
   m.mouse = MouseDriver{};
-  m.mouse.present = m.backend->mousePresent();
+  m.mouse.present = m.frontend.input->mousePresent();
   return m.mouse.present;
 }
 
@@ -112,9 +113,9 @@ void mouseHide(Console& m) { m.mouse.pointerVisible = false; }
 MouseStatus mouseRead(Console& m) {
   m.retraceReached = false;
   if (!m.mouse.present) return MouseStatus{};
-  m.mouse.lastRead_us = m.backend->now_us();
-  handlePendingSignals();
-  m.backend->pumpInput(m, false);
+  m.mouse.lastRead_us = m.frontend.clock->now_us();
+  handlePendingSignals(m);
+  m.frontend.input->takeArrived(m);
   return MouseStatus{mouseButtonsForRead(m.mouse, m.waits), m.mouse.x, m.mouse.y};
 }
 

@@ -1,23 +1,23 @@
 // Screen and teletype operations of the public console interface.
 #include <algorithm>
 
-#include "console/machine.h"
+#include "console/console_state.h"
 #include "console/number_format.h"
 
 namespace console {
 
 namespace {
-void spendOnScreenOutput(Machine& m, std::size_t count, std::uint64_t cost_us) {
-  if (m.screenOutputCosts) m.backend->spend_us(count * cost_us);
+void spendOnScreenOutput(Console& m, std::size_t count, std::uint64_t cost_us) {
+  if (m.screenOutputCosts) spendTime(m, count * cost_us);
 }
 }  // namespace
 
 void setMode(Console& m, int mode) {
-  if (!m.backend->supportsMode(mode)) return;
+  if (!m.frontend.display->supportsMode(mode)) return;
   resetScreen(m.screen, mode);
   m.screen.attribute = m.startAttribute;
   loadTextModeDefaults(m.vga);
-  m.backend->modeChanged(m);
+  m.frontend.display->modeChanged(m);
 }
 
 int readMode(Console& m) { return m.screen.mode; }
@@ -30,50 +30,46 @@ void gotoXY(Console& m, int x, int y) { moveCursor(m.screen, x, y); }
 int whereX(Console& m) { return m.screen.cursorColumn - m.screen.window.left + 1; }
 int whereY(Console& m) { return m.screen.cursorRow - m.screen.window.top + 1; }
 
-void textColor(Console& m, int color) {
-  std::uint8_t& a = m.screen.attribute;
-  a = static_cast<std::uint8_t>((a & 0x70) | (color & 0x8F));
-  if (color & 0x10) a |= 0x80;  // colour numbers above 15 also select blinking, as "+ 128" does
+void textColor(Console& m, int colour) {
+  // Colour numbers above 15 also select blinking, as "+ 128" does.
+  m.screen.attribute = withBlink(withForeground(m.screen.attribute, colour), (colour & (0x80 | 0x10)) != 0);
 }
-void textBackground(Console& m, int color) {
-  std::uint8_t& a = m.screen.attribute;
-  a = static_cast<std::uint8_t>((a & 0x8F) | ((color & 0x07) << 4));
-}
+void textBackground(Console& m, int colour) { m.screen.attribute = withBackground(m.screen.attribute, colour); }
 void textAttr(Console& m, std::uint8_t attribute) { m.screen.attribute = attribute; }
 std::uint8_t textAttribute(Console& m) { return m.screen.attribute; }
 std::uint8_t startAttribute(Console& m) { return m.startAttribute; }
 
 void clrScr(Console& m) {
   clearWindow(m.screen);
-  m.backend->screenCleared(m);
+  m.frontend.display->screenCleared(m);
 }
 void clrEol(Console& m) {
   clearToEndOfRow(m.screen);
-  m.backend->streamControl(m, 'K');
+  m.frontend.display->streamControl(m, StreamControl::clearToEndOfRow);
 }
 void insLine(Console& m) { insertRow(m.screen); }
 
 void writeChar(Console& m, char c) {
   putTeletypeChar(m.screen, static_cast<std::uint8_t>(c));
-  m.backend->streamText(m, std::string_view(&c, 1));
+  m.frontend.display->streamText(m, std::string_view(&c, 1));
   spendOnScreenOutput(m, 1, teletypeCharacterCost_us);
 }
 
 void write(Console& m, std::string_view text) {
   putTeletypeText(m.screen, text);
-  m.backend->streamText(m, text);
+  m.frontend.display->streamText(m, text);
   spendOnScreenOutput(m, text.size(), teletypeCharacterCost_us);
 }
 
 void carriageReturn(Console& m) {
   teletypeCarriageReturn(m.screen);
-  m.backend->streamControl(m, '\r');
+  m.frontend.display->streamControl(m, StreamControl::carriageReturn);
 }
 
 void lineEnd(Console& m) {
   teletypeCarriageReturn(m.screen);
   teletypeLineFeed(m.screen);
-  m.backend->streamControl(m, '\n');
+  m.frontend.display->streamControl(m, StreamControl::lineFeed);
 }
 
 void writeLine(Console& m, std::string_view text) {

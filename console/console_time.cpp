@@ -1,33 +1,54 @@
 // Speaker, clock, VGA palette and random numbers of the public console interface.
-#include "console/audio_output.h"
-#include "console/machine.h"
+#include "console/console_state.h"
 
 namespace console {
 
+namespace {
+void changeSpeaker(Console& m, std::uint32_t frequency_hz) {
+  spendTime(m, speakerChangeCost_us);
+  recordSpeakerChange(m.speaker, m.frontend.clock->now_us(), frequency_hz);
+  if (m.frontend.audio) m.frontend.audio->speakerChanged(m.speaker.timeline.back());
+}
+}  // namespace
+
+void spendTime(Console& m, std::uint64_t duration_us) {
+  if (!m.frontend.clock->spend_us(duration_us)) return;
+  // A busy program is seen at the frame rate, like a waiting one.
+  m.frontend.display->present(m, false);
+  m.frontend.clock->settleOwedTime();
+}
+
+void sleepUntil_us(Console& m, std::uint64_t time_us) {
+  for (;;) {
+    handlePendingSignals(m);
+    if (m.frontend.clock->now_us() >= time_us) return;
+    if (m.frontend.clock->settleOwedTime()) continue;
+    std::uint64_t wake_us = time_us;
+    std::uint64_t redraw_us = m.frontend.display->nextWakeUp_us(m);
+    if (redraw_us && redraw_us < wake_us) wake_us = redraw_us;
+    m.frontend.input->waitForInput(m, wake_us);  // input arriving meanwhile is taken into the queues
+    m.frontend.display->present(m, false);       // what changed before the wait is shown during it
+  }
+}
+
 void sound(Console& m, int frequency_hz) {
   if (frequency_hz <= 18) return;
-  m.backend->spend_us(speakerChangeCost_us);
-  recordSpeakerChange(m.speaker, m.backend->now_us(), static_cast<std::uint32_t>(frequency_hz));
-  playSpeakerChange(m.speaker.timeline.back());
+  changeSpeaker(m, static_cast<std::uint32_t>(frequency_hz));
 }
 
-void noSound(Console& m) {
-  m.backend->spend_us(speakerChangeCost_us);
-  recordSpeakerChange(m.speaker, m.backend->now_us(), 0);
-  playSpeakerChange(m.speaker.timeline.back());
-}
+void noSound(Console& m) { changeSpeaker(m, 0); }
 
 void delay(Console& m, int delay_ms) {
-  handlePendingSignals();
-  std::uint64_t until = m.backend->now_us() + static_cast<std::uint64_t>(delay_ms > 0 ? delay_ms : 0) * 1000;
+  handlePendingSignals(m);
+  std::uint64_t until = m.frontend.clock->now_us() + static_cast<std::uint64_t>(delay_ms > 0 ? delay_ms : 0) * 1000;
   ++m.waits;
-  m.backend->present(m, false);
-  m.backend->sleepUntil(m, until);
+  m.frontend.display->present(m, false);
+  sleepUntil_us(m, until);
 }
 
 void waitVerticalRetrace(Console& m) {
-  handlePendingSignals();
-  std::uint64_t now = m.backend->now_us();
+  handlePendingSignals(m);
+  std::uint64_t now = m.frontend.clock->now_us();
   std::uint64_t frame = frameIndexAt(now);
   bool seenThisFrame = m.retraceFrame == frame;
   if (seenThisFrame && m.retraceReached) return;
@@ -38,12 +59,12 @@ void waitVerticalRetrace(Console& m) {
   }
   m.retraceFrame = frame + 1;
   ++m.waits;
-  m.backend->present(m, false);
-  m.backend->sleepUntil(m, frameStart_us(frame + 1));
+  m.frontend.display->present(m, false);
+  sleepUntil_us(m, frameStart_us(frame + 1));
 }
 
 long long millisecondsOfDay(Console& m) {
-  long long ms = m.backend->startMillisecondsOfDay() + static_cast<long long>(m.backend->now_us() / 1000);
+  long long ms = m.frontend.clock->startMillisecondsOfDay() + static_cast<long long>(m.frontend.clock->now_us() / 1000);
   return ms % (24LL * 3600 * 1000);
 }
 
@@ -73,7 +94,7 @@ void randomSeed(Console& m, std::uint32_t seed) { m.randomState = (static_cast<s
 
 void randomize(Console& m) {
   TimeOfDay t = timeOfDay(m);
-  randomSeed(m, static_cast<std::uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredth));
+  randomSeed(m, static_cast<std::uint32_t>(secondsOfDay(t) * 100 + t.hundredth));
 }
 
 namespace {

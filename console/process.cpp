@@ -1,5 +1,5 @@
-// Process services: start, the one way out with its exit hooks, command words, program path and
-// the signals that end, break or suspend the program.
+// Process services: start, the ways out with their exit hooks, command words, program path, and
+// what the console does about the signals that end, break or suspend the program.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,69 +8,28 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/backends.h"
-#include "console/machine.h"
+#include "console/console_state.h"
+#include "console/signals.h"
 
 namespace console {
 
-namespace {
-
-volatile std::sig_atomic_t pendingBreak = 0;
-volatile std::sig_atomic_t pendingTermination = 0;
-bool exiting = false;
-
-int wakeUpPipe[2] = {-1, -1};
-volatile std::sig_atomic_t signalArrived = 0;  // lets the frequent calls skip all of this cheaply
-
-volatile std::sig_atomic_t breakHandled = 0;  // the program set a break handler
-
-void onBreak(int) {
-  // A second break while the first one has not been seen yet means the program is stuck.
-  if (pendingBreak && breakHandled) emergencyRestoreAndExit(130);
-  if (pendingBreak) {
-    std::signal(SIGINT, SIG_DFL);
-    emergencyRestoreAndReraise(SIGINT);  // delivered when this handler returns
-    return;
+void leaveConsole(Console& con, int code) {
+  if (!con.exiting) {
+    con.exiting = true;
+    for (auto it = con.exitHooks.rbegin(); it != con.exitHooks.rend(); ++it) (*it)();
+    con.frontend.display->present(con, true);
   }
-  pendingBreak = 1;
-  wakeUpFromSignalHandler();
-}
-void onTermination(int signal) {
-  pendingTermination = signal;
-  wakeUpFromSignalHandler();
-}
-void onCrash(int signal) { emergencyRestoreAndReraise(signal); }
-
-void installSignalHandlers() {
-  if (wakeUpPipe[0] < 0 && ::pipe2(wakeUpPipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeUpPipe[0] = wakeUpPipe[1] = -1;
-  installSignalHandler(SIGINT, onBreak);
-  for (int s : {SIGTERM, SIGHUP, SIGQUIT}) installSignalHandler(s, onTermination);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) installSignalHandler(s, onCrash, SA_RESETHAND);
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
-// Runs the exit hooks once and gives everything back. An exit hook that asks to exit arrives here
-// again while the hooks run: then only the backend finishes, and that caller ends the process.
-void leaveConsole(int code) {
-  Machine& m = machine();
-  if (!exiting) {
-    exiting = true;
-    for (auto it = m.exitHooks.rbegin(); it != m.exitHooks.rend(); ++it) (*it)();
-    m.backend->present(m, true);
-  }
-  m.backend->finish(m, code);
+  if (con.frontend.audio) con.frontend.audio->close();
+  con.frontend.display->finish(con, code);
+  con.frontend.input->finishInput();
   std::fflush(nullptr);
 }
 
-void finishAtExit() {
-  // main returned without exitProgram: give the terminal back all the same.
-  if (!exiting) leaveConsole(0);
-}
+namespace {
 
 // A process that stops on a signal ends by the signal itself, so that its caller sees how it ended:
 // a shell running a script stops at a program that died of SIGINT, not at one that exited with 130.
-[[noreturn]] void exitBySignal(int signal) {
-  leaveConsole(128 + signal);
+[[noreturn]] void endBySignal(int signal) {
   std::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -93,27 +52,33 @@ void openClosedStandardDescriptors() {
   }
 }
 
+void suspendProgram(Console& con) {
+  con.frontend.display->suspend(con);
+  con.frontend.input->suspendInput();
+  // SIGSTOP rather than SIGTSTP: the kernel drops a default SIGTSTP in an orphaned process group.
+  ::raise(SIGSTOP);  // stops here until the shell continues us
+  con.frontend.input->resumeInput();
+  con.frontend.display->resume(con);
+}
+
+// The break without a handler, and termination: the program unwinds to main, whose finishProgram
+// gives the terminal back (and ends by the break's signal).
+[[noreturn]] void endProgram(Console& con, int signal, bool bySignal) {
+  if (con.signalsEndInPlace) {
+    if (!bySignal) exitProgram(con, 128 + signal);
+    leaveConsole(con, 128 + signal);
+    endBySignal(signal);
+  }
+  if (bySignal) con.endingSignal = signal;
+  throw ProgramExit{128 + signal};
+}
+
 }  // namespace
 
-Machine& machine() {
-  static Machine m = [] {
-    Machine fresh;
-    resetScreen(fresh.screen, mode80x25);
-    loadTextModeDefaults(fresh.vga);
-    fresh.backend = &defaultHeadlessBackend();
-    return fresh;
-  }();
-  return m;
+Console& processConsole() {
+  static Console con;
+  return con;
 }
-
-Console& processConsole() { return machine(); }
-
-int finishProgram(Console&, int exitCode) {
-  leaveConsole(exitCode);
-  return exitCode;
-}
-
-void installBackend(Backend* backend) { machine().backend = backend; }
 
 std::vector<std::string> splitCommandWords(int argc, char** argv) {
   std::vector<std::string> words;
@@ -131,68 +96,78 @@ std::vector<std::string> splitCommandWords(int argc, char** argv) {
   return words;
 }
 
-void start(Console& m, int argc, char** argv, Presentation presentation) {
-  openClosedStandardDescriptors();
-  m.words = splitCommandWords(argc, argv);
-  m.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+void takeCommandLine(Console& con, int argc, char** argv, Presentation presentation) {
+  con.words = splitCommandWords(argc, argv);
+  con.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   char path[4096];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  m.programPath = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
-  m.screenOutputCosts = presentation == Presentation::fullScreen;
-  if (m.backend != &defaultHeadlessBackend()) return;  // a test installed its headless machine
-  installBackend(chooseBackend(m, presentation));
-  installSignalHandlers();
-  std::atexit(finishAtExit);
+  con.programPath = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
+  con.screenOutputCosts = presentation == Presentation::fullScreen;
 }
 
-void exitProgram(Console&, int code) {
-  leaveConsole(code);
+void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio) {
+  openClosedStandardDescriptors();
+  takeCommandLine(con, argc, argv, presentation);
+  catchProcessSignals();
+  con.attach(chooseFrontend(DescriptorSetup{STDIN_FILENO, STDOUT_FILENO, presentation, signalWakeUpFd(),
+                                            con.startAttribute}));
+  con.frontend.audio = speakerAudio;
+  con.onProcessDescriptors = true;
+}
+
+void start(int argc, char** argv, Presentation presentation) {
+  Console& con = processConsole();
+  con.signalsEndInPlace = true;
+  // A test that runs a program's main gave the process console its headless front end already.
+  if (!con.detached && !con.onProcessDescriptors) {
+    takeCommandLine(con, argc, argv, presentation);
+    return;
+  }
+  start(con, argc, argv, presentation);
+  std::atexit([] {
+    // main returned without exitProgram: give the terminal back all the same.
+    if (!processConsole().exiting) leaveConsole(processConsole(), 0);
+  });
+}
+
+int finishProgram(Console& con, int exitCode) {
+  leaveConsole(con, exitCode);
+  if (con.endingSignal) endBySignal(con.endingSignal);
+  return exitCode;
+}
+
+void exitProgram(Console& con, int code) {
+  leaveConsole(con, code);
   std::_Exit(code);
 }
 
-void addExitHook(Console& m, void (*hook)()) { m.exitHooks.push_back(hook); }
-void setBreakHandler(Console& m, void (*handler)()) {
-  m.breakHandler = handler;
-  breakHandled = handler != nullptr;
+void addExitHook(Console& con, void (*hook)()) { con.exitHooks.push_back(hook); }
+void setBreakHandler(Console& con, void (*handler)()) {
+  con.breakHandler = handler;
+  noteBreakHandled(handler != nullptr);
 }
-const std::vector<std::string>& commandWords(Console& m) { return m.words; }
-const std::vector<std::string>& commandArguments(Console& m) { return m.arguments; }
-std::string programPath(Console& m) { return m.programPath; }
+const std::vector<std::string>& commandWords(Console& con) { return con.words; }
+const std::vector<std::string>& commandArguments(Console& con) { return con.arguments; }
+std::string programPath(Console& con) { return con.programPath; }
 
-void installSignalHandler(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  action.sa_flags = flags;  // no SA_RESTART: a signal must end a wait
-  sigaction(signal, &action, nullptr);
-}
-
-int signalWakeUpFd() { return wakeUpPipe[0]; }
-
-void wakeUpFromSignalHandler() {
-  signalArrived = 1;
-  if (wakeUpPipe[1] >= 0) (void)!::write(wakeUpPipe[1], "s", 1);
-}
-
-void handlePendingSignals() {
-  if (!signalArrived) return;
-  signalArrived = 0;
-  char drain[64];
-  if (wakeUpPipe[0] >= 0)
-    while (::read(wakeUpPipe[0], drain, sizeof drain) > 0) {
+void handlePendingSignals(Console& con) {
+  int signal = 0;
+  for (PendingSignal pending; (pending = takePendingSignal(signal)) != PendingSignal::none;) {
+    // While the program ends, its exit hooks run to their end: the signal ends nothing further.
+    if (con.exiting) continue;
+    switch (pending) {
+      case PendingSignal::termination: endProgram(con, signal, false);
+      case PendingSignal::keyboardBreak:
+        if (!con.breakHandler) endProgram(con, signal, true);
+        con.breakHandler();  // may throw ProgramExit: nothing of the console is left half done here
+        break;
+      case PendingSignal::suspend:
+        if (con.onProcessDescriptors) suspendProgram(con);
+        break;
+      case PendingSignal::resize: con.frontend.display->resized(con); break;
+      case PendingSignal::none: break;
     }
-  if (pendingTermination) {
-    int signal = pendingTermination;
-    pendingTermination = 0;
-    exitProgram(machine(), 128 + signal);
   }
-  if (pendingBreak) {
-    pendingBreak = 0;
-    Machine& m = machine();
-    if (m.breakHandler) m.breakHandler();
-    else exitBySignal(SIGINT);
-  }
-  handleTerminalSignals(machine());
 }
 
 }  // namespace console

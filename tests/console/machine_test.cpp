@@ -1,10 +1,10 @@
 // The emulated hardware: code page, palette path, frame timing, mouse driver, speaker and clock.
 #include <gtest/gtest.h>
 
+#include "console/backends/terminal/terminal_output.h"
 #include "console/console.h"
-#include "console/headless.h"
-#include "console/machine.h"
-#include "console/terminal_output.h"
+#include "console/console_state.h"
+#include "console/testing/headless.h"
 
 using namespace console;
 using namespace console::literals;
@@ -25,24 +25,24 @@ TEST(CodePage, LiteralsAndRoundTripsThroughUtf8) {
 }
 
 TEST(Palette, ColoursGoThroughPaletteRegisterAndColourTable) {
-  headless::install({});
-  setMode(mode40x25);
-  EXPECT_EQ(paletteRegister(6), 20);  // the text modes' brown
-  EXPECT_EQ(paletteRegister(9), 57);
-  EXPECT_EQ(readDacEntry(20), (Rgb{42, 21, 0}));
-  EXPECT_EQ(readDacEntry(57), (Rgb{21, 21, 63}));
-  Machine& m = machine();
-  EXPECT_EQ(colourOfNumber(m.vga, 9), (Rgb{21, 21, 63}));
-  setPaletteRegister(9, 9);
-  writeDacEntry(9, Rgb{21, 42, 42});
-  EXPECT_EQ(colourOfNumber(m.vga, 9), (Rgb{21, 42, 42}));
+  Console con;
+  headless::install(con, {});
+  setMode(con, mode40x25);
+  EXPECT_EQ(paletteRegister(con, 6), 20);  // the text modes' brown
+  EXPECT_EQ(paletteRegister(con, 9), 57);
+  EXPECT_EQ(readDacEntry(con, 20), (Rgb{42, 21, 0}));
+  EXPECT_EQ(readDacEntry(con, 57), (Rgb{21, 21, 63}));
+  EXPECT_EQ(colourOfNumber(con.vga, 9), (Rgb{21, 21, 63}));
+  setPaletteRegister(con, 9, 9);
+  writeDacEntry(con, 9, Rgb{21, 42, 42});
+  EXPECT_EQ(colourOfNumber(con.vga, 9), (Rgb{21, 42, 42}));
   RenderTarget target;
-  DrawnCell cell = resolveCell(Cell{'x', 0x39}, m.vga, target, true);
+  DrawnCell cell = resolveCell(Cell{'x', 0x39}, con.vga, target, true);
   EXPECT_EQ(cell.foreground, (Rgb8{85, 170, 170}));
   EXPECT_EQ(cell.background, (Rgb8{0, 170, 170}));
-  setMode(mode80x25);  // a mode set brings the defaults back
-  EXPECT_EQ(paletteRegister(9), 57);
-  EXPECT_EQ(readDacEntry(9), (Rgb{0, 0, 63}));
+  setMode(con, mode80x25);  // a mode set brings the defaults back
+  EXPECT_EQ(paletteRegister(con, 9), 57);
+  EXPECT_EQ(readDacEntry(con, 9), (Rgb{0, 0, 63}));
 }
 
 TEST(Palette, StartAttributeIsDrawnInTheTerminalsDefaultColours) {
@@ -68,52 +68,54 @@ TEST(Palette, BlinkingCellsHideInTheOffPhase) {
 }
 
 TEST(FrameTiming, ARetraceWaitReturnsAtOnceWhileTheRetraceLasts) {
-  headless::install({});
-  std::uint64_t start = machine().backend->now_us();
-  waitVerticalRetrace();
-  std::uint64_t first = machine().backend->now_us();
-  waitVerticalRetrace();
-  waitVerticalRetrace();
-  EXPECT_EQ(machine().backend->now_us(), first);  // three waits in a row cost one frame
+  Console con;
+  headless::install(con, {});
+  std::uint64_t start = con.frontend.clock->now_us();
+  waitVerticalRetrace(con);
+  std::uint64_t first = con.frontend.clock->now_us();
+  waitVerticalRetrace(con);
+  waitVerticalRetrace(con);
+  EXPECT_EQ(con.frontend.clock->now_us(), first);  // three waits in a row cost one frame
   EXPECT_LE(first - start, 1'000'000 / 70 + 1);
   for (int i = 0; i < 70; ++i) {  // a waiting loop: one keyboard poll and three waits a pass
-    keyPressed();
-    for (int k = 0; k < 3; ++k) waitVerticalRetrace();
+    keyPressed(con);
+    for (int k = 0; k < 3; ++k) waitVerticalRetrace(con);
   }
-  EXPECT_NEAR(static_cast<double>(machine().backend->now_us() - first), 1e6, 1e6 / 70 + 10);
+  EXPECT_NEAR(static_cast<double>(con.frontend.clock->now_us() - first), 1e6, 1e6 / 70 + 10);
 }
 
 TEST(Mouse, DriverCoordinatesFollowTheModeAndClicksAreNotLost) {
   headless::Script s;
   s.click(3, 2).waitFor("go"_cp).click(3, 2);
-  headless::install(s);
-  setMode(mode80x25);
-  ASSERT_TRUE(mouseReset());
-  MouseStatus m = mouseRead();
+  Console con;
+  headless::install(con, s);
+  setMode(con, mode80x25);
+  ASSERT_TRUE(mouseReset(con));
+  MouseStatus m = mouseRead(con);
   EXPECT_EQ(m.buttons, 1);  // pressed and released before this read: still seen in this pass
   EXPECT_EQ(m.x, 16);
   EXPECT_EQ(m.y, 8);
-  EXPECT_EQ(mouseRead().buttons, 1);  // a second read of the same pass, say for the other button
-  delay(20);
-  EXPECT_EQ(mouseRead().buttons, 0);  // the next pass no longer sees it
-  setMode(mode40x25);
-  write("go"_cp);
-  keyPressed();
-  m = mouseRead();
+  EXPECT_EQ(mouseRead(con).buttons, 1);  // a second read of the same pass, say for the other button
+  delay(con, 20);
+  EXPECT_EQ(mouseRead(con).buttons, 0);  // the next pass no longer sees it
+  setMode(con, mode40x25);
+  write(con, "go"_cp);
+  keyPressed(con);
+  m = mouseRead(con);
   EXPECT_EQ(m.x, 32);  // 16 units per column in the 40-column mode
   EXPECT_EQ(m.y, 8);
 }
 
 TEST(Speaker, RecordsChangesWithTheirCostAndIgnoresLowTones) {
-  headless::install({});
-  Machine& m = machine();
-  m.speaker.timeline.clear();
-  std::uint64_t t0 = m.backend->now_us();
-  sound(440);
-  sound(18);  // changes nothing
-  sound(880);
-  delay(100);
-  noSound();
+  Console con;
+  headless::install(con, {});
+  Machine& m = con;
+  std::uint64_t t0 = con.frontend.clock->now_us();
+  sound(con, 440);
+  sound(con, 18);  // changes nothing
+  sound(con, 880);
+  delay(con, 100);
+  noSound(con);
   ASSERT_EQ(m.speaker.timeline.size(), 3u);
   EXPECT_EQ(m.speaker.timeline[0], (SpeakerChange{t0 + 10, 440}));
   EXPECT_EQ(m.speaker.timeline[1], (SpeakerChange{t0 + 20, 880}));
@@ -123,14 +125,15 @@ TEST(Speaker, RecordsChangesWithTheirCostAndIgnoresLowTones) {
 TEST(Clock, TimeOfDayRunsOnTheVirtualClockAndWrapsAtMidnight) {
   headless::Options o;
   o.startMillisecondsOfDay = 24LL * 3600 * 1000 - 1500;
-  headless::install({}, o);
-  TimeOfDay t = timeOfDay();
+  Console con;
+  headless::install(con, {}, o);
+  TimeOfDay t = timeOfDay(con);
   EXPECT_EQ(t.hour, 23);
   EXPECT_EQ(t.minute, 59);
   EXPECT_EQ(t.second, 58);
   EXPECT_EQ(t.hundredth, 50);
-  delay(2000);
-  t = timeOfDay();
+  delay(con, 2000);
+  t = timeOfDay(con);
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.second, 0);
   EXPECT_EQ(t.hundredth, 50);
@@ -142,10 +145,10 @@ TEST(CommandWords, SplitAtEveryByteOfBlankOrBelow) {
   EXPECT_EQ(splitCommandWords(5, argv), (std::vector<std::string>{"Wollen", "Sie", "xyz", "a", "b"}));
 }
 
-int programThatExits(int, char**) {
-  write("bye"_cp);
-  sound(1000);
-  exitProgram(3);
+int programThatExits(Console& con, int, char**) {
+  write(con, "bye"_cp);
+  sound(con, 1000);
+  throw ProgramExit{3};
 }
 
 TEST(HeadlessRunner, RunsAMainInAChildAndReportsScreenSpeakerAndExitCode) {

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "console/number_format.h"
 
 using namespace console;
@@ -10,76 +11,77 @@ using namespace console::literals;
 
 namespace {
 
-std::string rowOf(int row, int from = 1, int to = 80) {
+std::string rowOf(Console& con, int row, int from = 1, int to = 80) {
   std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(readCell(c, row).character);
+  for (int c = from; c <= to; ++c) s += static_cast<char>(readCell(con, c, row).character);
   return s;
 }
 
 class Teletype : public ::testing::Test {
  protected:
+  Console con;
   void SetUp() override {
-    headless::install({});
-    setMode(mode80x25);
+    headless::install(con, {});
+    setMode(con, mode80x25);
   }
 };
 
 TEST_F(Teletype, WrapsAtTheWindowEdgeAndScrollsOnlyTheWindow) {
-  gotoXY(1, 25);
-  write("outside"_cp);
-  window(11, 3, 15, 5);  // 5 columns, 3 rows
-  write("abcdefghijklmnopq"_cp);
+  gotoXY(con, 1, 25);
+  write(con, "outside"_cp);
+  window(con, 11, 3, 15, 5);  // 5 columns, 3 rows
+  write(con, "abcdefghijklmnopq"_cp);
   // 17 characters in 5 columns: rows "abcde","fghij","klmno" then "pq" scrolls the window once.
-  EXPECT_EQ(rowOf(3, 11, 15), "fghij");
-  EXPECT_EQ(rowOf(4, 11, 15), "klmno");
-  EXPECT_EQ(rowOf(5, 11, 15), "pq   ");
-  EXPECT_EQ(whereX(), 3);
-  EXPECT_EQ(whereY(), 3);
-  EXPECT_EQ(rowOf(25, 1, 7), "outside");
-  EXPECT_EQ(rowOf(2, 11, 15), "     ");
+  EXPECT_EQ(rowOf(con, 3, 11, 15), "fghij");
+  EXPECT_EQ(rowOf(con, 4, 11, 15), "klmno");
+  EXPECT_EQ(rowOf(con, 5, 11, 15), "pq   ");
+  EXPECT_EQ(whereX(con), 3);
+  EXPECT_EQ(whereY(con), 3);
+  EXPECT_EQ(rowOf(con, 25, 1, 7), "outside");
+  EXPECT_EQ(rowOf(con, 2, 11, 15), "     ");
 }
 
 TEST_F(Teletype, CarriageReturnLineEndAndScrollAtTheLastRow) {
-  gotoXY(1, 25);
-  write("last"_cp);
-  carriageReturn();
-  write("L"_cp);
-  EXPECT_EQ(rowOf(25, 1, 4), "Last");
-  lineEnd();
-  EXPECT_EQ(rowOf(24, 1, 4), "Last");
-  EXPECT_EQ(whereY(), 25);
-  EXPECT_EQ(whereX(), 1);
+  gotoXY(con, 1, 25);
+  write(con, "last"_cp);
+  carriageReturn(con);
+  write(con, "L"_cp);
+  EXPECT_EQ(rowOf(con, 25, 1, 4), "Last");
+  lineEnd(con);
+  EXPECT_EQ(rowOf(con, 24, 1, 4), "Last");
+  EXPECT_EQ(whereY(con), 25);
+  EXPECT_EQ(whereX(con), 1);
 }
 
 TEST_F(Teletype, ClearToEndOfRowAndInsertRowUseTheCurrentAttribute) {
-  window(1, 1, 10, 3);
-  write("aaaaaaaaaa"_cp "bbbbbbbbbb"_cp "cccccccccc"_cp);  // scrolled: rows b, c, blank
-  textAttr(0x1E);
-  gotoXY(4, 1);
-  clrEol();
-  EXPECT_EQ(rowOf(1, 1, 10), "bbb       ");
-  EXPECT_EQ(readCell(10, 1).attribute, 0x1E);
-  EXPECT_EQ(readCell(3, 1).attribute, 0x07);
-  gotoXY(1, 1);
-  insLine();
-  EXPECT_EQ(rowOf(1, 1, 10), "          ");
-  EXPECT_EQ(rowOf(2, 1, 10), "bbb       ");
-  EXPECT_EQ(rowOf(3, 1, 10), "cccccccccc");  // the window's last row is lost, the screen below stays
+  window(con, 1, 1, 10, 3);
+  write(con, "aaaaaaaaaa"_cp "bbbbbbbbbb"_cp "cccccccccc"_cp);  // scrolled: rows b, c, blank
+  textAttr(con, 0x1E);
+  gotoXY(con, 4, 1);
+  clrEol(con);
+  EXPECT_EQ(rowOf(con, 1, 1, 10), "bbb       ");
+  EXPECT_EQ(readCell(con, 10, 1).attribute, 0x1E);
+  EXPECT_EQ(readCell(con, 3, 1).attribute, 0x07);
+  gotoXY(con, 1, 1);
+  insLine(con);
+  EXPECT_EQ(rowOf(con, 1, 1, 10), "          ");
+  EXPECT_EQ(rowOf(con, 2, 1, 10), "bbb       ");
+  EXPECT_EQ(rowOf(con, 3, 1, 10), "cccccccccc");  // the window's last row is lost, the screen below stays
 }
 
 TEST_F(Teletype, ClearWindowHomesTheCursorAndModeSetResetsEverything) {
-  window(5, 5, 10, 10);
-  textBackground(1);
-  clrScr();
-  EXPECT_EQ(readCell(5, 5).attribute, 0x17);
-  EXPECT_EQ(readCell(4, 5).attribute, 0x07);
-  EXPECT_EQ(whereX(), 1);
-  setMode(mode40x25);
-  EXPECT_EQ(screenColumns(), 40);
-  WindowRect w = currentWindow();
+  window(con, 5, 5, 10, 10);
+  textBackground(con, 1);
+  clrScr(con);
+  EXPECT_EQ(readCell(con, 5, 5).attribute, 0x17);
+  EXPECT_EQ(readCell(con, 4, 5).attribute, 0x07);
+  EXPECT_EQ(whereX(con), 1);
+  setMode(con, mode40x25);
+  EXPECT_EQ(screenColumns(con), 40);
+  WindowRect w = currentWindow(con);
   EXPECT_EQ(w.right, 40);
   EXPECT_EQ(w.bottom, 25);
-  EXPECT_EQ(readCell(5, 5).attribute, 0x07);
+  EXPECT_EQ(readCell(con, 5, 5).attribute, 0x07);
 }
 
 struct NumberCase {
@@ -115,33 +117,33 @@ TEST(NumberFormat, RealsRoundHalvesAwayFromZeroOnTheExactBinaryValue) {
 }
 
 TEST_F(Teletype, WriteIntAndRealRightAlignInTheirField) {
-  writeInt(42, 6);
-  writeInt(-7);
-  writeReal(3.14159, 8, 2);
-  writeInt(1234567, 3);
-  EXPECT_EQ(rowOf(1, 1, 24), "    42-7    3.141234567 ");
+  writeInt(con, 42, 6);
+  writeInt(con, -7);
+  writeReal(con, 3.14159, 8, 2);
+  writeInt(con, 1234567, 3);
+  EXPECT_EQ(rowOf(con, 1, 1, 24), "    42-7    3.141234567 ");
 }
 
 TEST_F(Teletype, ReadLineEditsWithBackspaceAndEscapeAndStopsAtTheLimit) {
   headless::Script s;
   s.keys("abc"_cp).key(keyBackspace).keys("x"_cp).key(keyEscape).keys("hello world"_cp).key(keyEnter);
-  headless::install(s);
-  setMode(mode80x25);
-  write("? "_cp);
-  std::string line = readLine(5);
+  headless::install(con, s);
+  setMode(con, mode80x25);
+  write(con, "? "_cp);
+  std::string line = readLine(con, 5);
   EXPECT_EQ(line, "hello");
-  EXPECT_EQ(rowOf(1, 1, 10), "? hello   ");
-  EXPECT_EQ(whereY(), 2);  // Enter ends the line on screen too
-  EXPECT_EQ(whereX(), 1);
+  EXPECT_EQ(rowOf(con, 1, 1, 10), "? hello   ");
+  EXPECT_EQ(whereY(con), 2);  // Enter ends the line on screen too
+  EXPECT_EQ(whereX(con), 1);
 }
 
 TEST_F(Teletype, ReadLineIgnoresExtendedKeysAndReturnsWhatWasTypedAtEndOfInput) {
   headless::Script s;
   s.extended(scanLeft).keys("ab"_cp);
-  headless::install(s);
-  EXPECT_EQ(readLine(10), "ab");
-  EXPECT_TRUE(inputEnded());
-  EXPECT_EQ(readKey(), keyEscape);
+  headless::install(con, s);
+  EXPECT_EQ(readLine(con, 10), "ab");
+  EXPECT_TRUE(inputEnded(con));
+  EXPECT_EQ(readKey(con), keyEscape);
 }
 
 }  // namespace
