@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "console/number_format.h"
+#include "support/number_format.h"
 
 namespace converter {
 
-static_assert(maxNumberLength >= console::maxFixedLength);
+static_assert(maxNumberLength >= support::maxFixedLength);
 
 namespace {
 
@@ -59,10 +59,10 @@ std::size_t formatMillis(char* out, double value) {
   double scaled = std::fabs(value) * 1000.0;
   // Below 2^52 the fraction of `scaled` is exact; the product itself is off by at most half an
   // ulp, so a fraction further than that from one half rounds the same as the exact value.
-  if (!(scaled < 4503599627370496.0)) return console::formatFixed(out, value, 3);
+  if (!(scaled < 4503599627370496.0)) return support::formatFixed(out, value, 3);
   auto whole = static_cast<std::uint64_t>(scaled);
   double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) return console::formatFixed(out, value, 3);
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) return support::formatFixed(out, value, 3);
   return formatThousandths(out, whole + (fraction > 0.5 ? 1 : 0), std::signbit(value));
 }
 

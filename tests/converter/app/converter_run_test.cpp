@@ -11,8 +11,8 @@
 
 #include "tests/converter/test_files.h"
 #include "console/headless.h"
-#include "converter/conversion.h"
-#include "converter/converter_run.h"
+#include "converter/core/conversion.h"
+#include "converter/app/converter_run.h"
 
 namespace converter {
 namespace {

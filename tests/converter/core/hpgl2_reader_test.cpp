@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/hpgl2_conversion.h"
+#include "converter/core/hpgl2_conversion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/conversion.h"
+#include "converter/core/conversion.h"
 
 namespace converter {
 namespace {

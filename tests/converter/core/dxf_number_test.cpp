@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/number_format.h"
-#include "converter/dxf_number.h"
+#include "support/number_format.h"
+#include "converter/core/dxf_number.h"
 
 namespace converter {
 namespace {
@@ -20,8 +20,8 @@ std::string quick(double value) {
 }
 
 std::string exact(double value) {
-  char text[console::maxFixedLength];
-  return {text, console::formatFixed(text, value, 3)};
+  char text[support::maxFixedLength];
+  return {text, support::formatFixed(text, value, 3)};
 }
 
 TEST(FormatMillis, KnownTexts) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/file_names.h"
+#include "converter/app/file_names.h"
 
 namespace converter {
 namespace {

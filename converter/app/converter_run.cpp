@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/number_format.h"
-#include "conversion.h"
-#include "dxf_number.h"
-#include "dxf_pen_writer.h"
-#include "hpgl2_conversion.h"
+#include "support/number_format.h"
+#include "converter/core/conversion.h"
+#include "converter/core/dxf_number.h"
+#include "converter/core/dxf_pen_writer.h"
+#include "converter/core/hpgl2_conversion.h"
 #include "kurvolt_options.h"
-#include "file_chooser.h"
+#include "converter/chooser/file_chooser.h"
 #include "file_names.h"
 
 namespace converter {
@@ -58,7 +58,7 @@ void showStartScreen() {
   console::lineEnd();
   console::write("KURVOLT Version ");
   console::write(versionText);
-  console::write(console::rightAligned(creditText.data(), creditText.size(), 59));
+  console::write(support::rightAligned(creditText.data(), creditText.size(), 59));
   console::lineEnd();
   console::lineEnd();
   console::writeLine(descriptionText);
@@ -142,7 +142,7 @@ int createDxfFile(const std::string& fileName, int plotFd) {
 void writeExtent(double value) {
   char text[maxNumberLength];
   std::size_t length = formatMillis(text, value);
-  console::write(console::rightAligned(text, length, 7));
+  console::write(support::rightAligned(text, length, 7));
 }
 
 void showTotals(const PlotState& plot) {

@@ -1,10 +1,10 @@
-#include "number_format.h"
+#include "support/number_format.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-namespace console {
+namespace support {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string rightAligned(const char* text, std::size_t length, int width) {
   return s;
 }
 
-}  // namespace console
+}  // namespace support

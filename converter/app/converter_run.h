@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "background_writer.h"
-#include "dxf_writer.h"
-#include "hpgl2_plotter.h"
-#include "hpgl_reader.h"
-#include "read_ahead.h"
+#include "converter/core/background_writer.h"
+#include "converter/core/dxf_writer.h"
+#include "converter/core/hpgl2_plotter.h"
+#include "converter/core/hpgl_reader.h"
+#include "converter/core/read_ahead.h"
 
 namespace converter {
 

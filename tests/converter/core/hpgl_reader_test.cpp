@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/hpgl_reader.h"
+#include "converter/core/hpgl_reader.h"
 #include "tests/converter/test_files.h"
 
 namespace converter {

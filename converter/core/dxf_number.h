@@ -1,6 +1,6 @@
 // Numbers of the DXF file: fixed-point with three decimals, halves rounded away from zero on the
 // exact binary value. Nearly every value is far from a half, so those go the quick integer way;
-// the rest go through the console's exact formatter.
+// the rest go through the exact formatter of support/.
 #pragma once
 #include <array>
 #include <cstddef>

@@ -12,8 +12,8 @@
 #include "chooser_tree.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "converter/directory_listing.h"
-#include "converter/file_chooser.h"
+#include "converter/chooser/directory_listing.h"
+#include "converter/chooser/file_chooser.h"
 
 namespace converter {
 namespace {

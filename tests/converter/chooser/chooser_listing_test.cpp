@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chooser_tree.h"
-#include "converter/directory_listing.h"
-#include "converter/entry_selection.h"
+#include "converter/chooser/directory_listing.h"
+#include "converter/chooser/entry_selection.h"
 
 namespace converter {
 namespace {

@@ -8,8 +8,8 @@
 #include "chooser_tree.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "converter/file_chooser.h"
-#include "converter/framed_window.h"
+#include "converter/chooser/file_chooser.h"
+#include "converter/chooser/framed_window.h"
 
 namespace converter {
 namespace {
