@@ -1,19 +1,21 @@
 #include "converter_run.h"
 
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/console.h"
-#include "support/number_format.h"
+#include "converter/chooser/file_chooser.h"
+#include "converter/core/background_writer.h"
 #include "converter/core/conversion.h"
 #include "converter/core/dxf_number.h"
 #include "converter/core/dxf_pen_writer.h"
 #include "converter/core/hpgl2_conversion.h"
-#include "kurvolt_options.h"
-#include "converter/chooser/file_chooser.h"
+#include "converter/core/hpgl2_plotter.h"
+#include "converter/core/read_ahead.h"
 #include "file_names.h"
+#include "kurvolt_options.h"
+#include "support/number_format.h"
 
 namespace converter {
 
@@ -43,54 +45,57 @@ constexpr auto penLayersText = "Zeichnungslayer sind PEN0 bis PEN255, einer je S
 constexpr auto finalPromptText = "Weiter mit beliebigem Tastendruck"_cp;
 constexpr int nameAnswerLength = static_cast<int>(maxFileNameLength) + 1;  // one more shows an overlong name
 
-void writeName(const std::string& fileName) { console::write(shownName(fileName)); }
+void writeName(console::Console& con, const std::string& fileName) { console::write(con, shownName(fileName)); }
 
-// An error after a line end, so the line the cursor stands on stays visible above it.
-[[noreturn]] void failWith(std::string_view message) {
-  console::lineEnd();
-  console::writeLine(message);
-  console::exitProgram(1);
+// Ends the program with exit code 1 after `message`.
+[[noreturn]] void endWith(console::Console& con, std::string_view message) {
+  console::writeLine(con, message);
+  throw console::ProgramExit{1};
 }
 
-void showStartScreen() {
-  console::textAttr(console::startAttribute());
-  console::clrScr();
-  console::lineEnd();
-  console::write("KURVOLT Version ");
-  console::write(versionText);
-  console::write(support::rightAligned(creditText.data(), creditText.size(), 59));
-  console::lineEnd();
-  console::lineEnd();
-  console::writeLine(descriptionText);
-  console::lineEnd();
-  console::writeLine(usageText);
-  console::lineEnd();
+// An error after a line end, so the line the cursor stands on stays visible above it.
+[[noreturn]] void failWith(console::Console& con, std::string_view message) {
+  console::lineEnd(con);
+  endWith(con, message);
+}
+
+void showStartScreen(console::Console& con) {
+  console::textAttr(con, console::startAttribute(con));
+  console::clrScr(con);
+  console::lineEnd(con);
+  console::write(con, "KURVOLT Version ");
+  console::write(con, versionText);
+  console::write(con, support::rightAligned(creditText.data(), creditText.size(), 59));
+  console::lineEnd(con);
+  console::lineEnd(con);
+  console::writeLine(con, descriptionText);
+  console::lineEnd(con);
+  console::writeLine(con, usageText);
+  console::lineEnd(con);
 }
 
 void askPlotFileName(ConverterRun& run) {
-  console::write(inputPromptText);
-  std::string answer = console::readLine(nameAnswerLength);
+  console::Console& con = run.con;
+  console::write(con, inputPromptText);
+  std::string answer = console::readLine(con, nameAnswerLength);
   if (answer.empty()) answer = defaultPattern;
   bool chosen = hasWildcard(answer);
-  run.plotFileName = chosen ? chooseFile(systemName(answer)) : systemName(answer);
-  if (run.plotFileName.empty()) {
-    console::lineEnd();
-    console::writeLine(nothingChosenText);
-    console::exitProgram(1);
-  }
+  run.plotFileName = chosen ? chooseFile(run.windows, systemName(answer)) : systemName(answer);
+  if (run.plotFileName.empty()) failWith(con, nothingChosenText);
   if (chosen) return;  // a chosen name is a real file's name as it stands
   if (run.plotFileName.find('.') == std::string::npos) run.plotFileName += defaultInputExtension;
   run.plotFileName = findCaseBlind(run.plotFileName);
 }
 
 void askDxfFileName(ConverterRun& run) {
+  console::Console& con = run.con;
   NameParts parts = splitFileName(run.plotFileName);
   std::string offered = parts.directory + parts.name;
-  console::write("Name der DXF-Datei (");
-  writeName(offered);
-  console::write(defaultOutputExtension);
-  console::write("): ");
-  std::string answer = console::readLine(nameAnswerLength);
+  console::write(con, "Name der DXF-Datei (");
+  writeName(con, offered);
+  console::write(con, defaultOutputExtension);
+  console::write(con, "): ");
+  std::string answer = console::readLine(con, nameAnswerLength);
   run.dxfFileName = answer.empty() ? offered + std::string(defaultOutputExtension) : systemName(answer);
 }
 
@@ -105,7 +110,7 @@ void takeFileNames(ConverterRun& run) {
   else
     run.plotFileName = plotArgument;
   // A plot read from standard input would otherwise answer the questions and feed the ESC check.
-  console::keepKeyboardOffDataFile(run.plotFileName);
+  console::keepKeyboardOffDataFile(run.con, run.plotFileName);
   if (dxfArgument.empty())
     askDxfFileName(run);
   else
@@ -139,76 +144,89 @@ int createDxfFile(const std::string& fileName, int plotFd) {
   return ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-void writeExtent(double value) {
-  char text[maxNumberLength];
-  std::size_t length = formatMillis(text, value);
-  console::write(support::rightAligned(text, length, 7));
+// Closes a descriptor the run holds; false when closing it reports an error.
+bool closeFile(int& fd) {
+  int closing = fd;
+  fd = -1;
+  return ::close(closing) == 0;
 }
 
-void showTotals(const PlotState& plot) {
-  console::writeInt(plot.polylineCount);
-  console::writeLine(polylineTotalText);
-  if (plot.circleCount > 0) {
-    console::writeInt(plot.circleCount);
-    console::writeLine(circleTotalText);
-  }
+void writeExtent(console::Console& con, double value) {
+  char text[maxNumberLength];
+  std::size_t length = formatMillis(text, value);
+  console::write(con, support::rightAligned(text, length, 7));
+}
+
+void writeCount(console::Console& con, std::int32_t count, std::string_view text) {
+  console::writeInt(con, count);
+  console::writeLine(con, text);
+}
+
+void showTotals(console::Console& con, const PlotState& plot) {
+  writeCount(con, plot.polylineCount, polylineTotalText);
+  if (plot.circleCount > 0) writeCount(con, plot.circleCount, circleTotalText);
+}
+
+void showPenTotals(console::Console& con, const PenDrawing& drawing) {
+  if (drawing.arcCount > 0) writeCount(con, drawing.arcCount, arcTotalText);
+  if (drawing.textCount > 0) writeCount(con, drawing.textCount, textTotalText);
 }
 
 void showSizeAndExtents(ConverterRun& run, long long dxfSize) {
+  console::Console& con = run.con;
   NameParts parts = splitFileName(run.dxfFileName);
-  console::write(" ");
-  writeName(parts.name + parts.extension);
-  console::write(" hat ");
-  console::writeInt(dxfSize);
-  console::writeLine(" Byte.");
-  console::lineEnd();
-  console::write("Zeichnungsgrenzen: min X = ");
-  writeExtent(run.plot.minX);
-  console::write("  max X = ");
-  writeExtent(run.plot.maxX);
-  console::lineEnd();
-  console::write("                   min Y = ");
-  writeExtent(run.plot.minY);
-  console::write("  max Y = ");
-  writeExtent(run.plot.maxY);
-  console::lineEnd();
-  console::lineEnd();
+  console::write(con, " ");
+  writeName(con, parts.name + parts.extension);
+  console::write(con, " hat ");
+  console::writeInt(con, dxfSize);
+  console::writeLine(con, " Byte.");
+  console::lineEnd(con);
+  console::write(con, "Zeichnungsgrenzen: min X = ");
+  writeExtent(con, run.plot.minX);
+  console::write(con, "  max X = ");
+  writeExtent(con, run.plot.maxX);
+  console::lineEnd(con);
+  console::write(con, "                   min Y = ");
+  writeExtent(con, run.plot.minY);
+  console::write(con, "  max Y = ");
+  writeExtent(con, run.plot.maxY);
+  console::lineEnd(con);
+  console::lineEnd(con);
 }
 
-// Key codes already typed are dropped; the codes a person has yet to type are not waited for once
-// the input has ended.
-void discardWaitingKeys() {
-  while (console::keyPressed() && !console::inputEnded()) console::readKey();
+[[noreturn]] void waitForAnyKeyAndExit(console::Console& con) {
+  console::write(con, finalPromptText);
+  console::discardTypedAheadKeys(con);
+  console::readKey(con);
+  console::discardTypedAheadKeys(con);
+  console::lineEnd(con);
+  throw console::ProgramExit{0};
 }
 
-[[noreturn]] void waitForAnyKeyAndExit() {
-  console::write(finalPromptText);
-  discardWaitingKeys();
-  console::readKey();
-  discardWaitingKeys();
-  console::lineEnd();
-  console::exitProgram(0);
-}
-
-void showPenTotals(const PenDrawing& drawing) {
-  if (drawing.arcCount > 0) {
-    console::writeInt(drawing.arcCount);
-    console::writeLine(arcTotalText);
+// The count of ended polylines on the progress line, and the ESC that stops the conversion.
+class ProgressLine final : public ConversionProgress {
+ public:
+  explicit ProgressLine(console::Console& console) : con(console) {}
+  bool polylinesEnded(std::int32_t polylineCount) override {
+    console::writeInt(con, polylineCount, 6);
+    console::carriageReturn(con);
+    // At the end of the input the console answers every read with Escape; that is nobody's key.
+    return console::keyPressed(con) && !console::inputEnded(con) && console::readKey(con) == console::keyEscape;
   }
-  if (drawing.textCount > 0) {
-    console::writeInt(drawing.textCount);
-    console::writeLine(textTotalText);
-  }
-}
 
-void convertClassic(ConverterRun& run, PlotInput input) {
+ private:
+  console::Console& con;
+};
+
+void convertClassic(ConverterRun& run, PlotInput input, ProgressLine& progress) {
   run.reader = HpglReader{};
   run.reader.input = input;
   writeHeader(run.output);
   run.plot = PlotState{};
-  run.plot.showProgress = showProgress;
-  runConversion(run.reader, run.output, run.plot, run.abortRequested);
+  runConversion(run.reader, run.output, run.plot, &progress);
+  std::int32_t told = run.plot.polylineCount;
   closePolyline(run.output, run.plot);
+  tellProgress(&progress, told, run.plot.polylineCount);
   writeTrailer(run.output);
 }
 
@@ -219,104 +237,103 @@ long long patchDxfHeader(const ConverterRun& run, const Hpgl2Plotter* plotter) {
 
 // The HP-GL/2 reading; its counters and extents then stand in the run's PlotState as the classic
 // writer's would, for the statistics.
-std::unique_ptr<Hpgl2Plotter> convertWithHpgl2(ConverterRun& run, PlotInput input) {
+std::unique_ptr<Hpgl2Plotter> convertWithHpgl2(ConverterRun& run, PlotInput input, ProgressLine& progress) {
   auto plotter = std::make_unique<Hpgl2Plotter>();
   plotter->input = input;
   resetHpgl2Plotter(*plotter);
-  plotter->drawing.totals.showProgress = showProgress;
-  convertHpgl2(*plotter, run.output, run.abortRequested);
+  convertHpgl2(*plotter, run.output, &progress);
   run.plot = plotter->drawing.totals;
   return plotter;
 }
 
+void showWhatHappens(ConverterRun& run) {
+  console::Console& con = run.con;
+  console::lineEnd(con);
+  writeName(con, run.plotFileName);
+  console::write(con, " --> ");
+  writeName(con, run.dxfFileName);
+  console::lineEnd(con);
+  console::lineEnd(con);
+  if (run.hpgl2) {
+    console::writeLine(con, penLayersText);
+  } else {
+    console::write(con, "Zeichnungslayer ist ");
+    console::writeLine(con, layerName);
+  }
+  console::lineEnd(con);
+  console::writeInt(con, 0, 6);
+  console::write(con, progressText);
+  console::carriageReturn(con);
+}
+
 }  // namespace
 
-ConverterRun& converterRun() {
-  static ConverterRun run;
-  return run;
+OpenFiles::~OpenFiles() {
+  if (plotFd >= 0) ::close(plotFd);
+  if (dxfFd >= 0) ::close(dxfFd);
 }
 
-void showProgress(const PlotState& plot) {
-  console::writeInt(plot.polylineCount, 6);
-  console::carriageReturn();
-  // At the end of the input the console answers every read with Escape; that is nobody's key.
-  if (console::keyPressed() && !console::inputEnded() && console::readKey() == console::keyEscape)
-    converterRun().abortRequested = true;
-}
-
-void runKurvolt() {
-  ConverterRun& run = converterRun();
-  KurvoltOptions options = readOptions(console::commandArguments());
-  if (options.request != OptionRequest::convert) answerOptionRequest(options);
+void runKurvolt(ConverterRun& run) {
+  console::Console& con = run.con;
+  KurvoltOptions options = readOptions(console::commandArguments(con));
+  if (options.request != OptionRequest::convert) throw console::ProgramExit{answerOptionRequest(con, options)};
   run.hpgl2 = options.hpgl2;
   run.fileArguments = options.fileArguments;
-  showStartScreen();
+  showStartScreen(con);
   takeFileNames(run);
+  showWhatHappens(run);
 
-  console::lineEnd();
-  writeName(run.plotFileName);
-  console::write(" --> ");
-  writeName(run.dxfFileName);
-  console::lineEnd();
-  console::lineEnd();
-  if (run.hpgl2) {
-    console::writeLine(penLayersText);
-  } else {
-    console::write("Zeichnungslayer ist ");
-    console::writeLine(layerName);
-  }
-  console::lineEnd();
-  console::writeInt(0, 6);
-  console::write(progressText);
-  console::carriageReturn();
-
-  run.inputBuffer = new unsigned char[ioBufferSize];
-  run.readAhead = new RingedFile;
+  run.inputBuffer = std::make_unique<unsigned char[]>(ioBufferSize);
+  run.readAhead = std::make_unique<RingedFile>();
   prepareReadAhead(*run.readAhead);
-  run.writer = new RingedFile;
+  run.writer = std::make_unique<RingedFile>();
   prepareBackgroundWriter(*run.writer);
-  int plotFd = openPlotFile(run.plotFileName);
-  if (plotFd < 0) failWith(inputErrorText);
-  int dxfFd = createDxfFile(run.dxfFileName, plotFd);
-  if (dxfFd < 0) failWith(outputErrorText);
+  OpenFiles& files = run.files;
+  files.plotFd = openPlotFile(run.plotFileName);
+  if (files.plotFd < 0) failWith(con, inputErrorText);
+  files.dxfFd = createDxfFile(run.dxfFileName, files.plotFd);
+  if (files.dxfFd < 0) failWith(con, outputErrorText);
 
-  run.output = backgroundOutput(dxfFd, *run.writer);
-  run.abortRequested = false;
-  PlotInput plotInput =
-      isRegularFile(plotFd) ? readAheadInput(plotFd, *run.readAhead) : fileInput(plotFd, run.inputBuffer);
+  run.output = backgroundOutput(files.dxfFd, *run.writer);
+  PlotInput plotInput = isRegularFile(files.plotFd) ? readAheadInput(files.plotFd, *run.readAhead)
+                                                    : fileInput(files.plotFd, run.inputBuffer.get());
+  ProgressLine progress(con);
   std::unique_ptr<Hpgl2Plotter> plotter;
   if (run.hpgl2)
-    plotter = convertWithHpgl2(run, plotInput);
+    plotter = convertWithHpgl2(run, plotInput, progress);
   else
-    convertClassic(run, plotInput);
+    convertClassic(run, plotInput, progress);
   finishOutput(run.output);
   PlotInput& input = plotter ? plotter->input : run.reader.input;
   finishInput(input);
-  ::close(plotFd);
-  if (::close(dxfFd) != 0) run.output.writeFailed = true;
-  if (run.output.writeFailed) failWith(writeErrorText);
+  closeFile(files.plotFd);
+  if (!closeFile(files.dxfFd)) run.output.writeFailed = true;
+  if (run.output.writeFailed) failWith(con, writeErrorText);
 
   // A read error ends the conversion like the end of the file; the DXF file is made complete first.
   if (input.readFailed) {
-    if (patchDxfHeader(run, plotter.get()) < 0) failWith(writeErrorText);
-    failWith(readErrorText);
+    if (patchDxfHeader(run, plotter.get()) < 0) failWith(con, writeErrorText);
+    failWith(con, readErrorText);
   }
 
-  console::clrEol();  // the cursor stands at column 1 of the progress line
-  showTotals(run.plot);
-  if (plotter) showPenTotals(plotter->drawing);
+  console::clrEol(con);  // the cursor stands at column 1 of the progress line
+  showTotals(con, run.plot);
+  if (plotter) showPenTotals(con, plotter->drawing);
   long long dxfSize = patchDxfHeader(run, plotter.get());
-  if (dxfSize < 0) {
-    console::writeLine(writeErrorText);
-    console::exitProgram(1);
-  }
+  if (dxfSize < 0) endWith(con, writeErrorText);
   showSizeAndExtents(run, dxfSize);
-  waitForAnyKeyAndExit();
+  waitForAnyKeyAndExit(con);
 }
 
 int kurvoltMain(int argc, char** argv) {
-  console::start(argc, argv, console::Presentation::lineOriented);
-  runKurvolt();
+  console::Console& con = console::processConsole();
+  console::start(con, argc, argv, console::Presentation::lineOriented);
+  try {
+    ConverterRun run(con);
+    runKurvolt(run);
+  } catch (const console::ProgramExit& exit) {
+    return console::finishProgram(con, exit.exitCode);
+  }
 }
 
 }  // namespace converter

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "console/cp437.h"
+#include "support/ascii.h"
 
 namespace converter {
 
@@ -52,8 +53,7 @@ namespace {
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (support::asciiUpper(a[i]) != support::asciiUpper(b[i])) return false;
   }
   return true;
 }

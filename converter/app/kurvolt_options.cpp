@@ -56,23 +56,23 @@ KurvoltOptions readOptions(const std::vector<std::string>& words) {
   return options;
 }
 
-void answerOptionRequest(const KurvoltOptions& options) {
+int answerOptionRequest(console::Console& con, const KurvoltOptions& options) {
   switch (options.request) {
     case OptionRequest::help:
-      for (std::string_view line : helpLines) console::writeLine(line);
-      console::exitProgram(0);
+      for (std::string_view line : helpLines) console::writeLine(con, line);
+      return 0;
     case OptionRequest::version:
-      console::write("KURVOLT Version ");
-      console::writeLine(kurvoltVersion);
-      console::exitProgram(0);
+      console::write(con, "KURVOLT Version ");
+      console::writeLine(con, kurvoltVersion);
+      return 0;
     case OptionRequest::unknownOption:
     case OptionRequest::convert:
       break;
   }
-  console::write("kurvolt: unbekannte Option "_cp);
-  console::writeLine(console::utf8ToCp437(options.unknownOption));
-  console::writeLine("Hilfe mit: kurvolt --help"_cp);
-  console::exitProgram(1);
+  console::write(con, "kurvolt: unbekannte Option "_cp);
+  console::writeLine(con, console::utf8ToCp437(options.unknownOption));
+  console::writeLine(con, "Hilfe mit: kurvolt --help"_cp);
+  return 1;
 }
 
 }  // namespace converter

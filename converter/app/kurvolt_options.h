@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+
 namespace converter {
 
 constexpr std::string_view kurvoltVersion = "1.20";
@@ -20,8 +22,8 @@ struct KurvoltOptions {
 // --hpgl2, --help (or -h), --version; "--" makes every later word a file name, and a lone "-" is one.
 KurvoltOptions readOptions(const std::vector<std::string>& words);
 
-// Shows the help, the version or the refusal of an unknown option and ends the program
-// (exit code 0, or 1 for an unknown option).
-[[noreturn]] void answerOptionRequest(const KurvoltOptions& options);
+// Shows the help, the version or the refusal of an unknown option; gives the program's exit code
+// (0, or 1 for an unknown option).
+int answerOptionRequest(console::Console& con, const KurvoltOptions& options);
 
 }  // namespace converter

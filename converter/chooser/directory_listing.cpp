@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
+#include "support/ascii.h"
 
 namespace converter {
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr std::size_t dosNameWidth = 12;  // eight, the dot, three
 constexpr std::size_t dotColumn = 9;
-
-char foldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The index after the character that starts at i (a UTF-8 sequence counts as one character).
 std::size_t nextCharacter(std::string_view s, std::size_t i) {
@@ -35,7 +34,7 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
     } else if (m < mask.size() && mask[m] == '?') {
       ++m;
       n = nextCharacter(name, n);
-    } else if (m < mask.size() && foldCase(mask[m]) == foldCase(name[n])) {
+    } else if (m < mask.size() && support::asciiUpper(mask[m]) == support::asciiUpper(name[n])) {
       ++m;
       ++n;
     } else if (afterStar != none) {

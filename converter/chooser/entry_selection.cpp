@@ -24,14 +24,14 @@ std::string fittedTitle(std::string_view title) {
   return fitted;
 }
 
-void showPage(const std::vector<std::string>& texts, SelectionState& s) {
+void showPage(console::Console& con, const std::vector<std::string>& texts, SelectionState& s) {
   for (auto& row : s.grid) row.fill(noEntry);
-  console::textAttr(chooserAttribute);
-  console::clrScr();
+  console::textAttr(con, chooserAttribute);
+  console::clrScr(con);
   std::size_t index = static_cast<std::size_t>(s.topRow) * pageColumns;
   for (int row = 1; row <= pageRows; ++row) {
     for (int column = 0; column < pageColumns && index < texts.size(); ++column, ++index) {
-      writeInWindow(columnSpacing * column + 3, row, texts[index], chooserAttribute);
+      writeInWindow(con, columnSpacing * column + 3, row, texts[index], chooserAttribute);
       s.grid[row - 1][column] = static_cast<int>(index);
     }
   }
@@ -39,24 +39,24 @@ void showPage(const std::vector<std::string>& texts, SelectionState& s) {
 
 int entryAt(const SelectionState& s, int row, int column) { return s.grid[row - 1][column]; }
 
-void drawBar(const std::vector<std::string>& texts, const SelectionState& s, std::uint8_t attribute) {
+void drawBar(console::Console& con, const std::vector<std::string>& texts, const SelectionState& s, std::uint8_t attribute) {
   std::string bar = " " + texts[static_cast<std::size_t>(entryAt(s, s.row, s.column))].substr(0, entryFieldWidth);
   bar.resize(highlightWidth, ' ');
-  writeInWindow(columnSpacing * s.column + 2, s.row, bar, attribute);
+  writeInWindow(con, columnSpacing * s.column + 2, s.row, bar, attribute);
 }
 
 void moveLeftToAnEntry(SelectionState& s) {
   while (s.column > 0 && entryAt(s, s.row, s.column) == noEntry) --s.column;
 }
 
-void applyMovement(std::uint8_t scanCode, const std::vector<std::string>& texts, SelectionState& s) {
+void applyMovement(console::Console& con, std::uint8_t scanCode, const std::vector<std::string>& texts, SelectionState& s) {
   switch (scanCode) {
     case console::scanUp:
       if (s.row > 1) {
         --s.row;
       } else if (s.topRow > 0) {
         --s.topRow;
-        showPage(texts, s);
+        showPage(con, texts, s);
       }
       break;
     case console::scanDown:
@@ -64,7 +64,7 @@ void applyMovement(std::uint8_t scanCode, const std::vector<std::string>& texts,
         if (entryAt(s, s.row + 1, s.column) != noEntry) ++s.row;
       } else if (s.topRow < s.largestTopRow) {
         ++s.topRow;
-        showPage(texts, s);
+        showPage(con, texts, s);
         moveLeftToAnEntry(s);
       }
       break;
@@ -77,13 +77,13 @@ void applyMovement(std::uint8_t scanCode, const std::vector<std::string>& texts,
     case console::scanPageUp:
       if (s.topRow > 0) {
         s.topRow = std::max(0, s.topRow - pageRows);
-        showPage(texts, s);
+        showPage(con, texts, s);
       }
       break;
     case console::scanPageDown:
       if (s.topRow < s.largestTopRow) {
         s.topRow = std::min(s.largestTopRow, s.topRow + pageRows);
-        showPage(texts, s);
+        showPage(con, texts, s);
         moveLeftToAnEntry(s);
       }
       break;
@@ -98,10 +98,11 @@ int largestTopRowFor(int entryCount) {
   return entryCount <= visible ? 0 : (entryCount - visible + pageColumns - 1) / pageColumns;
 }
 
-int selectEntry(std::string_view cp437Title, const std::vector<FileEntry>& list) {
-  closeFramedWindow();
+int selectEntry(WindowStack& stack, std::string_view cp437Title, const std::vector<FileEntry>& list) {
+  console::Console& con = stack.con;
+  closeFramedWindow(stack);
   std::string title = " " + fittedTitle(cp437Title) + " ";
-  if (openFramedWindow(chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
+  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
                        title) != WindowStatus::open)
     return noEntry;
   if (list.empty()) return noEntry;
@@ -111,16 +112,16 @@ int selectEntry(std::string_view cp437Title, const std::vector<FileEntry>& list)
   for (const FileEntry& entry : list) texts.push_back(entryText(entry));
   SelectionState s;
   s.largestTopRow = largestTopRowFor(static_cast<int>(list.size()));
-  showPage(texts, s);
+  showPage(con, texts, s);
   for (;;) {
-    drawBar(texts, s, highlightAttribute);
-    std::uint8_t key = console::readKey();
+    drawBar(con, texts, s, highlightAttribute);
+    std::uint8_t key = console::readKey(con);
     if (key == console::keyEscape) return noEntry;
     if (key == console::keyEnter) return entryAt(s, s.row, s.column);
     if (key != 0) continue;
-    std::uint8_t scanCode = console::readKey();
-    if (scanCode != console::scanPageUp && scanCode != console::scanPageDown) drawBar(texts, s, chooserAttribute);
-    applyMovement(scanCode, texts, s);
+    std::uint8_t scanCode = console::readKey(con);
+    if (scanCode != console::scanPageUp && scanCode != console::scanPageDown) drawBar(con, texts, s, chooserAttribute);
+    applyMovement(con, scanCode, texts, s);
   }
 }
 

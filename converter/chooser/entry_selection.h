@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "directory_listing.h"
+#include "framed_window.h"
 
 namespace converter {
 
@@ -31,6 +32,6 @@ int largestTopRowFor(int entryCount);
 
 // Closes the top window, opens the list window with `cp437Title` (cut from the left when it is too
 // long) and lets the user choose. The list index chosen with Enter, or noEntry.
-int selectEntry(std::string_view cp437Title, const std::vector<FileEntry>& list);
+int selectEntry(WindowStack& stack, std::string_view cp437Title, const std::vector<FileEntry>& list);
 
 }  // namespace converter

@@ -47,7 +47,7 @@ std::string currentDirectoryWithSlash() {
 
 // Walks from the pattern's directory until a file is chosen or the user gives up; the directories
 // walked into stay current, the caller goes back to where it started.
-std::string walkAndChoose(const PatternParts& parts) {
+std::string walkAndChoose(WindowStack& stack, const PatternParts& parts) {
   if (!parts.directory.empty() && ::chdir(parts.directory.c_str()) != 0) return {};
   std::vector<FileEntry> list;
   for (;;) {
@@ -58,7 +58,7 @@ std::string walkAndChoose(const PatternParts& parts) {
     if (directoryCount == 0 && fileCount == 0) return {};
     std::string directory = currentDirectoryWithSlash();
     if (directory.empty()) return {};
-    int chosen = selectEntry(displayName(directory + parts.mask), list);
+    int chosen = selectEntry(stack, displayName(directory + parts.mask), list);
     if (chosen == noEntry) return {};
     const FileEntry& entry = list[static_cast<std::size_t>(chosen)];
     if (!entry.isDirectory) return directory + entry.name;
@@ -69,29 +69,30 @@ std::string walkAndChoose(const PatternParts& parts) {
 
 }  // namespace
 
-std::string chooseFile(std::string_view pattern) {
-  std::uint8_t previousAttribute = console::textAttribute();
-  console::textAttr(chooserAttribute);
-  hideCursor();
-  if (openFramedWindow(chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
+std::string chooseFile(WindowStack& stack, std::string_view pattern) {
+  console::Console& con = stack.con;
+  std::uint8_t previousAttribute = console::textAttribute(con);
+  console::textAttr(con, chooserAttribute);
+  hideCursor(stack);
+  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
                        " ... warten ... "_cp) != WindowStatus::open) {
-    restoreCursorShape();
-    console::textAttr(previousAttribute);
+    restoreCursorShape(stack);
+    console::textAttr(con, previousAttribute);
     return {};
   }
-  console::clrScr();
+  console::clrScr(con);
 
   std::string result;
   int startDirectory = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (startDirectory >= 0) {
-    result = walkAndChoose(splitPattern(pattern));
+    result = walkAndChoose(stack, splitPattern(pattern));
     [[maybe_unused]] int back = ::fchdir(startDirectory);  // a directory held open can always be entered again
     ::close(startDirectory);
   }
 
-  closeFramedWindow();
-  restoreCursorShape();
-  console::textAttr(previousAttribute);
+  closeFramedWindow(stack);
+  restoreCursorShape(stack);
+  console::textAttr(con, previousAttribute);
   return result;
 }
 

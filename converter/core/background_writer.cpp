@@ -1,6 +1,6 @@
 #include "background_writer.h"
 
-#include "dxf_output.h"
+#include "support/file_io.h"
 
 namespace converter {
 
@@ -12,7 +12,7 @@ void writeQueuedBlocks(void* context) {
   const char* block;
   std::size_t length;
   while (takeBlock(writer.ring, block, length))
-    if (!writer.failed && !writeAllOut(writer.fd, block, length)) writer.failed = true;
+    if (!writer.failed && !support::writeAll(writer.fd, std::string_view(block, length))) writer.failed = true;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void prepareRing(BlockRing& ring, std::size_t blockSize) {
 
 void resetRing(BlockRing& ring) {
   ring.filling = ring.oldestQueued = ring.queued = 0;
-  ring.taking = ring.closed = ring.cancelled = false;
+  ring.taking = ring.closed = ring.cancelled = ring.abandoned = false;
 }
 
 char* firstBlock(BlockRing& ring) { return blockAt(ring, 0); }
@@ -55,7 +55,7 @@ bool takeBlock(BlockRing& ring, const char*& block, std::size_t& length) {
     ring.changed.notify_all();
   }
   ring.changed.wait(lock, [&] { return ring.queued > 0 || ring.closed; });
-  ring.taking = ring.queued > 0;
+  ring.taking = ring.queued > 0 && !ring.abandoned;
   if (!ring.taking) return false;
   block = blockAt(ring, ring.oldestQueued);
   length = ring.lengths[ring.oldestQueued];
@@ -66,6 +66,18 @@ void cancelRing(BlockRing& ring) {
   std::lock_guard lock(ring.mutex);
   ring.cancelled = true;
   ring.changed.notify_all();
+}
+
+void abandonRing(BlockRing& ring) {
+  std::lock_guard lock(ring.mutex);
+  ring.abandoned = ring.cancelled = ring.closed = true;
+  ring.changed.notify_all();
+}
+
+RingedFile::~RingedFile() {
+  if (!thread.joinable()) return;
+  abandonRing(ring);
+  thread.join();
 }
 
 std::thread startThread(void (*work)(void*), void* context) {

@@ -22,6 +22,7 @@ struct BlockRing {
   bool taking = false;     // the taking side holds the oldest queued block
   bool closed = false;     // the filling side has queued its last block
   bool cancelled = false;  // the taking side wants no more blocks
+  bool abandoned = false;  // both sides stop where they are
   std::mutex mutex;
   std::condition_variable changed;
 };
@@ -49,6 +50,9 @@ bool takeBlock(BlockRing& ring, const char*& block, std::size_t& length);
 // Taking side: asks the filling side to stop; it gets null from its next queueBlock.
 void cancelRing(BlockRing& ring);
 
+// Either side, or the owner: both sides stop where they are; no block queued is taken any more.
+void abandonRing(BlockRing& ring);
+
 // A file whose blocks a thread of its own moves through a ring: reads them into it, or writes
 // them out of it.
 struct RingedFile {
@@ -56,6 +60,13 @@ struct RingedFile {
   BlockRing ring;
   bool failed = false;  // a read or write failed; set by the thread before its ring closes or it ends
   std::thread thread;
+
+  RingedFile() = default;
+  RingedFile(const RingedFile&) = delete;
+  RingedFile& operator=(const RingedFile&) = delete;
+  // A run that ends while the thread still works (an exit that unwinds) stops the thread where it
+  // is and waits for it: a thread destroyed unjoined would end the process.
+  ~RingedFile();
 };
 
 // Starts `work` on a thread of its own, with every signal blocked there: signals stay with the

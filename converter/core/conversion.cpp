@@ -60,7 +60,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   }
   output.used = static_cast<std::size_t>(out - output.buffer);
   if (vertices == 0) return;
-  if (penDownFollowed) reader.currentCommand = HpglCommand::PD;
+  if (penDownFollowed) reader.currentCommand = PlotCommand::PD;
   input.bytes = at;
   reader.lookahead = lookahead;
   reader.firstNumber = x;
@@ -76,15 +76,17 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
 
 }  // namespace
 
-void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, const bool& abortRequested) {
+void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress) {
+  std::int32_t told = plot.polylineCount;
   do {
-    HpglCommand command = nextCommand(reader);
+    PlotCommand command = nextCommand(reader);
     if (!reader.mnemonicRecognised && !reader.hasNumbers) continue;
     std::int32_t first = reader.firstNumber, second = reader.secondNumber;
     applyCommand(output, plot, command, reader.hasNumbers, first, second);
-    if (reader.hasNumbers && (command == HpglCommand::PD || (command == HpglCommand::PA && plot.polylineOpen)))
+    if (reader.hasNumbers && (command == PlotCommand::PD || (command == PlotCommand::PA && plot.polylineOpen)))
       continuePolyline(reader, output, plot, first, second);
-  } while (!reader.endOfInput && !abortRequested);
+    if (tellProgress(progress, told, plot.polylineCount)) return;
+  } while (!reader.endOfInput);
 }
 
 MemoryConversion convertInMemory(std::string_view hpgl) {
@@ -94,8 +96,7 @@ MemoryConversion convertInMemory(std::string_view hpgl) {
   HpglReader reader;
   reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
   writeHeader(output);
-  bool abortRequested = false;
-  runConversion(reader, output, result.plot, abortRequested);
+  runConversion(reader, output, result.plot, nullptr);
   closePolyline(output, result.plot);
   writeTrailer(output);
   flushOutput(output);

@@ -3,16 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "conversion_progress.h"
 #include "dxf_writer.h"
 #include "hpgl_reader.h"
 
 namespace converter {
 
-// Hands each command of the reader to the writer until the input ends or `abortRequested` is set
-// (checked after each command, so the command during which it was set is still carried out).
+// Hands each command of the reader to the writer until the input ends or `progress` asks to stop
+// (told after each command that ended a polyline, so that command is still carried out whole).
 // A call that neither recognised a mnemonic nor read a number only repeats the command in force,
 // so it is not carried out again.
-void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, const bool& abortRequested);
+void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress);
 
 struct MemoryConversion {
   std::string dxf;

@@ -1,9 +1,7 @@
 #include "dxf_output.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include "background_writer.h"
+#include "support/file_io.h"
 
 namespace converter {
 
@@ -30,24 +28,12 @@ DxfOutput backgroundOutput(int fd, RingedFile& writer) {
   return output;
 }
 
-bool writeAllOut(int fd, const char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t written = ::write(fd, bytes + done, length - done);
-    if (written > 0)
-      done += static_cast<std::size_t>(written);
-    else if (!(written < 0 && errno == EINTR))
-      return false;
-  }
-  return true;
-}
-
 void flushOutput(DxfOutput& output) {
   if (output.writer != nullptr)
     output.buffer = handOverBlock(*output.writer, output.used);
   else if (output.memory != nullptr)
     output.memory->append(output.buffer, output.used);
-  else if (!output.writeFailed && !writeAllOut(output.fd, output.buffer, output.used))
+  else if (!output.writeFailed && !support::writeAll(output.fd, std::string_view(output.buffer, output.used)))
     output.writeFailed = true;
   output.used = 0;
 }

@@ -35,9 +35,6 @@ void flushOutput(DxfOutput& output);
 // Writes out the rest and, for a background output, waits until its thread has written everything.
 void finishOutput(DxfOutput& output);
 
-// Writes all `length` bytes to `fd`; false when a write fails.
-bool writeAllOut(int fd, const char* bytes, std::size_t length);
-
 // Room for `length` more bytes at the end of the buffer (length at most `capacity`).
 inline char* reserveOutput(DxfOutput& output, std::size_t length) {
   if (output.used + length > output.capacity) flushOutput(output);

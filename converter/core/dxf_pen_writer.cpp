@@ -13,14 +13,9 @@ namespace converter {
 
 namespace {
 
-// The first 199 bytes are those of the classic header, so its eight extents fields keep their
-// offsets; the version, a line type, the reserved layer table and a text style follow.
-constexpr std::string_view headerStart =
-    "0\r\nSECTION\r\n2\r\nHEADER\r\n"
-    "9\r\n$EXTMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$EXTMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$LIMMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$LIMMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
+// After the extents fields of the classic header (so the same patch fills them) come the version,
+// a line type, the reserved layer table and a text style.
+constexpr std::string_view headerMiddle =
     "9\r\n$ACADVER\r\n1\r\nAC1009\r\n"
     "0\r\nENDSEC\r\n"
     "0\r\nSECTION\r\n2\r\nTABLES\r\n"
@@ -28,7 +23,6 @@ constexpr std::string_view headerStart =
     "0\r\nLTYPE\r\n2\r\nCONTINUOUS\r\n70\r\n0\r\n3\r\nSolid line\r\n72\r\n65\r\n73\r\n0\r\n40\r\n0.0\r\n"
     "0\r\nENDTAB\r\n"
     "0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n256\r\n";
-static_assert(headerStart.substr(187, 12) == "0000000000\r\n" && headerStart.substr(199, 3) == "9\r\n");
 
 constexpr std::string_view headerEnd =
     "0\r\nENDTAB\r\n"
@@ -43,7 +37,7 @@ constexpr std::string_view headerEnd =
 constexpr std::size_t maxLayerRecord = 3 + 7 + 3 + 8 + 4 + 3 + 4 + 5 + 3 + 12;
 constexpr std::size_t commentOverhead = 7;  // "999\r\n" and the text's "\r\n"
 constexpr std::size_t layerBlockLength = penCount * maxLayerRecord + commentOverhead;
-constexpr std::size_t layerBlockOffset = headerStart.size();
+constexpr std::size_t layerBlockOffset = extentsHeaderText.size() + headerMiddle.size();
 constexpr std::size_t longestComment = 250;
 constexpr std::size_t longestText = 4096;  // stays well inside one output buffer
 
@@ -159,7 +153,8 @@ std::uint8_t nearestColourNumber(double red, double green, double blue) {
 }
 
 void writePenHeader(DxfOutput& output) {
-  appendOutput(output, headerStart);
+  appendOutput(output, extentsHeaderText);
+  appendOutput(output, headerMiddle);
   // The reserved block as a whole comment run until the real table is patched in.
   PenDrawing empty;
   appendOutput(output, renderLayerBlock(empty));
@@ -194,7 +189,6 @@ void endPenPolyline(DxfOutput& output, PenDrawing& drawing) {
   appendOutput(output, "0\r\nSEQEND\r\n");
   drawing.polylineOpen = false;
   ++drawing.totals.polylineCount;
-  if (drawing.totals.showProgress != nullptr) drawing.totals.showProgress(drawing.totals);
 }
 
 void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius) {

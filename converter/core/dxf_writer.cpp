@@ -12,22 +12,14 @@ namespace converter {
 
 namespace {
 
-constexpr std::string_view headerText =
-    "0\r\nSECTION\r\n2\r\nHEADER\r\n"
-    "9\r\n$EXTMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$EXTMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$LIMMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "9\r\n$LIMMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
-    "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-static_assert(headerText.size() == headerLength);
+constexpr std::string_view headerEnd = "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+static_assert(extentsHeaderText.size() + headerEnd.size() == headerLength);
 
 constexpr std::string_view polylineRecord = "0\r\nPOLYLINE\r\n8\r\nDXF\r\n66\r\n1\r\n40\r\n0\r\n41\r\n0\r\n";
 constexpr std::string_view circleStart = "0\r\nCIRCLE\r\n8\r\nDXF\r\n10\r\n";
 constexpr std::string_view radiusGroup = "\r\n40\r\n";
 constexpr std::string_view seqendRecord = "0\r\nSEQEND\r\n";
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-
-constexpr std::size_t headerFieldOffsets[headerPatchCount] = {39, 55, 83, 99, 127, 143, 171, 187};
 
 char* putNumber(char* at, double value) { return at + formatMillis(at, value); }
 
@@ -90,12 +82,15 @@ void writeTick(DxfOutput& output, PlotState& plot, double dx, double dy) {
 
 }  // namespace
 
-void writeHeader(DxfOutput& output) { appendOutput(output, headerText); }
+void writeHeader(DxfOutput& output) {
+  appendOutput(output, extentsHeaderText);
+  appendOutput(output, headerEnd);
+}
 
-void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool hasNumbers,
+void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers,
                   std::int32_t firstNumber, std::int32_t secondNumber) {
   switch (command) {
-    case HpglCommand::PA:
+    case PlotCommand::PA:
       if (!hasNumbers) return;
       plot.penX = drawingUnits(firstNumber);
       plot.penY = drawingUnits(secondNumber);
@@ -104,7 +99,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool 
         includeInExtents(plot, plot.penX, plot.penY);
       }
       return;
-    case HpglCommand::PD:
+    case PlotCommand::PD:
       if (!plot.polylineOpen) openPolyline(output, plot);
       if (!hasNumbers) return;
       includeInExtents(plot, plot.penX, plot.penY);
@@ -113,7 +108,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool 
       includeInExtents(plot, plot.penX, plot.penY);
       writePairVertex(output, plot, firstNumber, secondNumber);
       return;
-    case HpglCommand::PR:
+    case PlotCommand::PR:
       if (!hasNumbers) return;
       plot.penX += drawingUnits(firstNumber);
       plot.penY += drawingUnits(secondNumber);
@@ -122,32 +117,32 @@ void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool 
         includeInExtents(plot, plot.penX, plot.penY);
       }
       return;
-    case HpglCommand::PU:
+    case PlotCommand::PU:
       closePolyline(output, plot);
       if (!hasNumbers) return;
       plot.penX = drawingUnits(firstNumber);
       plot.penY = drawingUnits(secondNumber);
       return;
-    case HpglCommand::CI:
+    case PlotCommand::CI:
       closePolyline(output, plot);
       // HPGL draws the same circle for a negative radius; DXF readers refuse one.
       plot.circleRadius = std::fabs(drawingUnits(firstNumber));
       writeCircle(output, plot);
       return;
-    case HpglCommand::XT:
+    case PlotCommand::XT:
       writeTick(output, plot, 0.0, plot.tickHalfLength);
       return;
-    case HpglCommand::YT:
+    case PlotCommand::YT:
       writeTick(output, plot, plot.tickHalfLength, 0.0);
       return;
-    case HpglCommand::SC: {
+    case PlotCommand::SC: {
       auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(secondNumber) -
                                                   static_cast<std::uint32_t>(firstNumber));
       plot.tickHalfLength = difference / tickDivisor;
       return;
     }
-    case HpglCommand::SP:
-    case HpglCommand::NoCommand:
+    case PlotCommand::SP:
+    case PlotCommand::NoCommand:
       return;
   }
 }
@@ -158,7 +153,6 @@ void closePolyline(DxfOutput& output, PlotState& plot) {
   plot.polylineOpen = false;
   appendOutput(output, seqendRecord);
   ++plot.polylineCount;
-  if (plot.showProgress != nullptr) plot.showProgress(plot);
 }
 
 void writeTrailer(DxfOutput& output) { appendOutput(output, trailerRecord); }
@@ -172,10 +166,10 @@ void renderHeaderPatches(const PlotState& plot, HeaderPatch (&patches)[headerPat
     char number[maxNumberLength];
     std::size_t length = formatMillis(number, values[i]);
     // Right-aligned in ten characters; a longer text keeps its first ten.
-    std::size_t blanks = length < 10 ? 10 - length : 0;
+    std::size_t blanks = length < extentsFieldLength ? extentsFieldLength - length : 0;
     std::memset(patches[i].text, ' ', blanks);
-    std::memcpy(patches[i].text + blanks, number, 10 - blanks);
-    patches[i].offset = headerFieldOffsets[i];
+    std::memcpy(patches[i].text + blanks, number, extentsFieldLength - blanks);
+    patches[i].offset = headerFieldOffset(i);
   }
 }
 

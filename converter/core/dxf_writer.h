@@ -9,7 +9,7 @@
 
 #include "dxf_number.h"
 #include "dxf_output.h"
-#include "hpgl_reader.h"
+#include "plot_command.h"
 
 namespace converter {
 
@@ -17,8 +17,26 @@ constexpr std::string_view layerName = "DXF";
 constexpr double unitsPerDrawingUnit = 40.0;  // HPGL plotter units per millimetre
 constexpr double tickDivisor = 8000.0;
 constexpr double limitsMargin = 10.0;
-constexpr std::string_view extentsPlaceholder = "0000000000";
 constexpr std::size_t headerLength = 235;  // the first entity starts here
+
+// The header up to the line end of its last extents field: the HP-GL/2 header starts the same, so
+// one patch finds the eight fields at the same offsets in both.
+constexpr std::string_view extentsHeaderText =
+    "0\r\nSECTION\r\n2\r\nHEADER\r\n"
+    "9\r\n$EXTMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
+    "9\r\n$EXTMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
+    "9\r\n$LIMMIN\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n"
+    "9\r\n$LIMMAX\r\n10\r\n0000000000\r\n20\r\n0000000000\r\n";
+constexpr std::size_t extentsFieldLength = 10;
+constexpr int headerPatchCount = 8;  // x and y of $EXTMIN, $EXTMAX, $LIMMIN, $LIMMAX in file order
+
+// Where a field's placeholder stands, found in the text so that text and offsets cannot disagree.
+constexpr std::size_t headerFieldOffset(int field) {
+  std::size_t at = extentsHeaderText.find("0000000000");
+  for (int i = 0; i < field; ++i) at = extentsHeaderText.find("0000000000", at + extentsFieldLength);
+  return at;
+}
+static_assert(headerFieldOffset(0) == 39 && headerFieldOffset(headerPatchCount - 1) == 187);
 
 struct PlotState {
   double penX = 0.0;  // drawing units
@@ -33,7 +51,6 @@ struct PlotState {
   double maxY = -1e20;
   std::int32_t polylineCount = 0;
   std::int32_t circleCount = 0;
-  void (*showProgress)(const PlotState&) = nullptr;  // after every ended polyline
 };
 
 void writeHeader(DxfOutput& output);
@@ -73,18 +90,17 @@ inline void includeInExtents(PlotState& plot, double x, double y) {
 }
 
 // Carries out one command of the reader with the numbers it delivered.
-void applyCommand(DxfOutput& output, PlotState& plot, HpglCommand command, bool hasNumbers,
+void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers,
                   std::int32_t firstNumber, std::int32_t secondNumber);
 
 void closePolyline(DxfOutput& output, PlotState& plot);
 void writeTrailer(DxfOutput& output);
 
-// The eight header fields in file order, each exactly ten characters.
+// The eight header fields in file order, each exactly extentsFieldLength characters.
 struct HeaderPatch {
   std::size_t offset;
-  char text[10];
+  char text[extentsFieldLength];
 };
-constexpr int headerPatchCount = 8;
 void renderHeaderPatches(const PlotState& plot, HeaderPatch (&patches)[headerPatchCount]);
 
 // Overwrites the placeholders of the finished file in place; gives back the file size in bytes,

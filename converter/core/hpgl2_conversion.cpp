@@ -5,9 +5,9 @@
 
 namespace converter {
 
-void convertHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, const bool& abortRequested) {
+void convertHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, ConversionProgress* progress) {
   writePenHeader(output);
-  runHpgl2(plotter, output, abortRequested);
+  runHpgl2(plotter, output, progress);
   writePenTrailer(output);
 }
 
@@ -18,8 +18,7 @@ Hpgl2MemoryConversion convertHpgl2InMemory(std::string_view hpgl) {
   auto plotter = std::make_unique<Hpgl2Plotter>();
   plotter->input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
   resetHpgl2Plotter(*plotter);
-  bool abortRequested = false;
-  convertHpgl2(*plotter, output, abortRequested);
+  convertHpgl2(*plotter, output, nullptr);
   flushOutput(output);
   patchPenHeaderInMemory(result.dxf, plotter->drawing);
   result.drawing = plotter->drawing;

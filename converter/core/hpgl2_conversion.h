@@ -8,9 +8,9 @@
 
 namespace converter {
 
-// Writes the header, carries out the plot until its end or `abortRequested`, writes the trailer.
-// The plotter's input must be set; its drawing's progress call may be set.
-void convertHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, const bool& abortRequested);
+// Writes the header, carries out the plot until its end or until `progress` (may be null) asks to
+// stop, writes the trailer. The plotter's input must be set.
+void convertHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, ConversionProgress* progress);
 
 struct Hpgl2MemoryConversion {
   std::string dxf;

@@ -832,14 +832,18 @@ void resetHpgl2Plotter(Hpgl2Plotter& plotter) {
   resetPenColours(plotter.drawing);
 }
 
-void runHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, const bool& abortRequested) {
-  while (!abortRequested) {
+void runHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, ConversionProgress* progress) {
+  const std::int32_t& polylines = plotter.drawing.totals.polylineCount;
+  std::int32_t told = polylines;
+  for (;;) {
     std::uint16_t instruction = nextMnemonic(plotter.input);
     if (instruction == 0) break;
     carryOut(plotter, output, instruction);
+    if (tellProgress(progress, told, polylines)) break;
   }
   settleDot(plotter, output);
   endPenPolyline(output, plotter.drawing);
+  tellProgress(progress, told, polylines);
 }
 
 }  // namespace converter

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_progress.h"
 #include "dxf_pen_writer.h"
 #include "plot_input.h"
 
@@ -76,9 +77,9 @@ struct Hpgl2Plotter {
 // Start values of a plotter and its pen layers.
 void resetHpgl2Plotter(Hpgl2Plotter& plotter);
 
-// Reads and carries out instructions until the input ends or `abortRequested` is set (looked at
-// between instructions), then ends the open polyline.
-void runHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, const bool& abortRequested);
+// Reads and carries out instructions until the input ends or `progress` asks to stop (told between
+// instructions), then ends the open polyline.
+void runHpgl2(Hpgl2Plotter& plotter, DxfOutput& output, ConversionProgress* progress);
 
 // The page position of a point in plotter units, in millimetres.
 PagePoint pagePoint(const PlotFrame& frame, Vector2 plotterUnits);

@@ -60,29 +60,29 @@ struct NumberText {
 };
 
 // Second letter of a mnemonic after P, C, S, X or Y; NoCommand stands for "not listed".
-HpglCommand secondLetterCommand(unsigned char first, unsigned char second) {
+PlotCommand secondLetterCommand(unsigned char first, unsigned char second) {
   switch (first) {
     case 'P':
-      if (second == 'A') return HpglCommand::PA;
-      if (second == 'D') return HpglCommand::PD;
-      if (second == 'U') return HpglCommand::PU;
-      if (second == 'R') return HpglCommand::PR;
+      if (second == 'A') return PlotCommand::PA;
+      if (second == 'D') return PlotCommand::PD;
+      if (second == 'U') return PlotCommand::PU;
+      if (second == 'R') return PlotCommand::PR;
       break;
     case 'C':
-      if (second == 'I') return HpglCommand::CI;
+      if (second == 'I') return PlotCommand::CI;
       break;
     case 'S':
-      if (second == 'P') return HpglCommand::SP;
-      if (second == 'C') return HpglCommand::SC;
+      if (second == 'P') return PlotCommand::SP;
+      if (second == 'C') return PlotCommand::SC;
       break;
     case 'X':
-      if (second == 'T') return HpglCommand::XT;
+      if (second == 'T') return PlotCommand::XT;
       break;
     case 'Y':
-      if (second == 'T') return HpglCommand::YT;
+      if (second == 'T') return PlotCommand::YT;
       break;
   }
-  return HpglCommand::NoCommand;
+  return PlotCommand::NoCommand;
 }
 
 // Step 2 of a call: the mnemonic at `lookahead` (which is 41h or above); gives the new lookahead.
@@ -95,8 +95,8 @@ unsigned char decodeMnemonic(HpglReader& reader, unsigned char first) {
     case 'X':
     case 'Y': {
       unsigned char second = fetch(input);
-      HpglCommand command = secondLetterCommand(first, second);
-      if (command != HpglCommand::NoCommand) {
+      PlotCommand command = secondLetterCommand(first, second);
+      if (command != PlotCommand::NoCommand) {
         reader.currentCommand = command;
         reader.mnemonicRecognised = true;
       }
@@ -108,12 +108,12 @@ unsigned char decodeMnemonic(HpglReader& reader, unsigned char first) {
       do {
         lookahead = fetch(input);
       } while (!atEnd(input) && lookahead >= ',' && lookahead != ';');
-      reader.currentCommand = HpglCommand::PU;
+      reader.currentCommand = PlotCommand::PU;
       reader.mnemonicRecognised = true;
       return lookahead;
     }
     default:
-      reader.currentCommand = HpglCommand::NoCommand;
+      reader.currentCommand = PlotCommand::NoCommand;
       reader.mnemonicRecognised = true;
       return first;
   }
@@ -170,13 +170,13 @@ unsigned char readNumbers(HpglReader& reader, unsigned char lookahead) {
 
 void fetchChar(HpglReader& reader) { reader.lookahead = fetch(reader.input); }
 
-HpglCommand nextCommand(HpglReader& reader) {
+PlotCommand nextCommand(HpglReader& reader) {
   PlotInput& input = reader.input;
   unsigned char lookahead = reader.lookahead;
   reader.mnemonicRecognised = false;
   while (lookahead < 'A' && !isDigit(lookahead) && lookahead != ',' && !atEnd(input)) lookahead = fetch(input);
   if (lookahead >= 'A') lookahead = decodeMnemonic(reader, lookahead);
-  HpglCommand result = reader.currentCommand;
+  PlotCommand result = reader.currentCommand;
   lookahead = fetch(input);  // the second letter, an unknown letter, a "," or ";", or a digit that is lost
   if (startsNumber(lookahead))
     lookahead = readNumbers(reader, lookahead);

@@ -5,22 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plot_command.h"
 #include "plot_input.h"
 
 namespace converter {
-
-enum class HpglCommand : std::uint8_t {
-  NoCommand = 0,  // any letter or mnemonic not listed below
-  PA = 1,         // plot absolute
-  PD = 2,         // pen down
-  PR = 3,         // plot relative
-  PU = 4,         // pen up; also every instruction beginning with A
-  CI = 5,         // circle
-  SP = 6,         // select pen, no effect
-  XT = 7,         // X tick
-  YT = 8,         // Y tick
-  SC = 9,         // scale, used only for the tick size
-};
 
 // Longest number text kept; further characters of the same run are read and dropped.
 constexpr std::size_t maxNumberTextLength = 255;
@@ -28,7 +16,7 @@ constexpr std::size_t maxNumberTextLength = 255;
 struct HpglReader {
   PlotInput input;
   unsigned char lookahead = '#';  // a byte the first call skips
-  HpglCommand currentCommand = HpglCommand::NoCommand;
+  PlotCommand currentCommand = PlotCommand::NoCommand;
   std::int32_t firstNumber = 0;
   std::int32_t secondNumber = 0;
   bool hasNumbers = false;
@@ -42,7 +30,7 @@ struct HpglReader {
 void fetchChar(HpglReader& reader);
 
 // Recognises the next command and reads at most one number pair after it.
-HpglCommand nextCommand(HpglReader& reader);
+PlotCommand nextCommand(HpglReader& reader);
 
 // Optional "-" then one or more digits, at most 2147483647; anything else gives 0.
 std::int32_t numberFromText(std::string_view text);

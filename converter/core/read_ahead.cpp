@@ -1,27 +1,10 @@
 #include "read_ahead.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "support/file_io.h"
 
 namespace converter {
 
 namespace {
-
-// Fills `block` as far as the file goes and gives the length; a failed read ends the filling and
-// sets `failed`.
-std::size_t fillBlock(int fd, char* block, std::size_t size, bool& failed) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::read(fd, block + done, size - done);
-    if (got > 0) {
-      done += static_cast<std::size_t>(got);
-    } else if (got == 0 || errno != EINTR) {
-      failed = got < 0;
-      break;
-    }
-  }
-  return done;
-}
 
 // A block that is not full ends the file: the file has ended or a read failed.
 void readBlocks(void* context) {
@@ -29,7 +12,7 @@ void readBlocks(void* context) {
   char* block = firstBlock(readAhead.ring);
   for (;;) {
     bool failed = false;
-    std::size_t length = fillBlock(readAhead.fd, block, readAheadBlockSize, failed);
+    std::size_t length = support::readFully(readAhead.fd, block, readAheadBlockSize, failed);
     if (length < readAheadBlockSize) {
       readAhead.failed = failed;
       closeRing(readAhead.ring, length);

@@ -20,6 +20,8 @@ namespace {
 
 using namespace console::literals;
 namespace headless = console::headless;
+
+console::Console& con = console::processConsole();
 using testing::BarPosition;
 using testing::chooserTree;
 using testing::fieldText;
@@ -50,13 +52,14 @@ std::string childPattern;
 std::string childResultFile;
 
 int chooserProgram(int, char**) {
+  WindowStack windows(con);
   // The result transport of runProgram trips UBSan on an empty speaker timeline (memcpy to a null
   // vector); one silent speaker change keeps it non-empty until that is mended in the console.
-  console::noSound();
-  console::window(1, 1, 80, 25);
-  console::textAttr(0x07);
-  console::clrScr();
-  std::ofstream(childResultFile, std::ios::binary) << chooseFile(childPattern);
+  console::noSound(con);
+  console::window(con, 1, 1, 80, 25);
+  console::textAttr(con, 0x07);
+  console::clrScr(con);
+  std::ofstream(childResultFile, std::ios::binary) << chooseFile(windows, childPattern);
   return 0;
 }
 
@@ -235,11 +238,12 @@ class ChooserPatterns : public ::testing::TestWithParam<PatternCase> {};
 
 // In this process: only the answer matters here.
 TEST_P(ChooserPatterns, GiveTheChosenFileAsAnAbsolutePath) {
+  WindowStack windows(con);
   const PatternCase& c = GetParam();
   testing::CurrentDirectory inTree(chooserTree().root);
   headless::Script script;
   headless::install(addKeys(script, c.keys));
-  std::string chosen = chooseFile(c.fromRoot ? chooserTree().root + c.pattern : c.pattern);
+  std::string chosen = chooseFile(windows, c.fromRoot ? chooserTree().root + c.pattern : c.pattern);
   EXPECT_EQ(chosen, c.chosen.empty() ? "" : chooserTree().root + "/" + c.chosen);
 }
 
@@ -259,13 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChooserUnreadable, ADirectoryThatCannotBeReadChoosesNothing) {
+  WindowStack windows(con);
   if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not keep a directory from being read";
   for (const PatternCase& c : {PatternCase{"InThePattern", "locked/*.PLT", false, {enter}, ""},
                                PatternCase{"WalkedInto", "*.PLT", false, {down, enter, enter}, ""}}) {
     testing::CurrentDirectory inTree(chooserTree().root);
     headless::Script script;
     headless::install(addKeys(script, c.keys));
-    EXPECT_EQ(chooseFile(c.pattern), "") << c.name;
+    EXPECT_EQ(chooseFile(windows, c.pattern), "") << c.name;
     EXPECT_EQ(std::filesystem::current_path().string(), chooserTree().root) << c.name;
   }
 }

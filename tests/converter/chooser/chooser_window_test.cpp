@@ -17,13 +17,15 @@ namespace {
 using namespace console::literals;
 namespace headless = console::headless;
 
+console::Console& con = console::processConsole();
+
 // A screen where every cell differs from its neighbours, in the whole-screen window.
 void fillScreen() {
   headless::install({});
-  console::window(1, 1, 80, 25);
+  console::window(con, 1, 1, 80, 25);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      console::writeCell(column, row, {static_cast<std::uint8_t>('!' + (row * 80 + column) % 90),
+      console::writeCell(con, column, row, {static_cast<std::uint8_t>('!' + (row * 80 + column) % 90),
                                        static_cast<std::uint8_t>((row + column) % 128)});
 }
 
@@ -58,13 +60,14 @@ void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 class FramedWindowDrawing : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FramedWindowDrawing, DrawsFrameAndTitleAndGivesBackTheCellsUnderIt) {
+  WindowStack windows(con);
   fillScreen();
-  console::gotoXY(30, 20);
-  console::textAttr(0x07);
+  console::gotoXY(con, 30, 20);
+  console::textAttr(con, 0x07);
   headless::Snapshot before = headless::snapshot();
   std::string_view c = GetParam().chars;
 
-  ASSERT_EQ(openFramedWindow(8, 9, 73, 18, GetParam().style, 0x70, " ... warten ... "_cp), WindowStatus::open);
+  ASSERT_EQ(openFramedWindow(windows, 8, 9, 73, 18, GetParam().style, 0x70, " ... warten ... "_cp), WindowStatus::open);
   headless::Snapshot s = headless::snapshot();
   EXPECT_EQ(cellsText(s, 8, 31, 9), std::string(1, c[2]) + std::string(23, c[0]));
   EXPECT_EQ(cellsText(s, 32, 49, 9), "  ... warten ...  ");
@@ -85,9 +88,9 @@ TEST_P(FramedWindowDrawing, DrawsFrameAndTitleAndGivesBackTheCellsUnderIt) {
   EXPECT_EQ(s.window.bottom, 17);
   EXPECT_EQ(s.attribute, 0x07);
 
-  EXPECT_TRUE(closeFramedWindow());
+  EXPECT_TRUE(closeFramedWindow(windows));
   expectSameMachineState(before, headless::snapshot());
-  EXPECT_FALSE(closeFramedWindow());
+  EXPECT_FALSE(closeFramedWindow(windows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FramedWindowDrawing,
@@ -103,6 +106,7 @@ struct RefusalCase {
 };
 
 TEST(FramedWindow, RefusesBadRectanglesAndTitlesTooLongForTheFrame) {
+  WindowStack windows(con);
   const RefusalCase cases[] = {
       {1, 1, 10, 5, std::string(8, 'T'), WindowStatus::open},  // title and two blanks fill the width
       {1, 1, 10, 5, std::string(9, 'T'), WindowStatus::titleTooLong},
@@ -117,45 +121,47 @@ TEST(FramedWindow, RefusesBadRectanglesAndTitlesTooLongForTheFrame) {
   for (const RefusalCase& c : cases) {
     fillScreen();
     headless::Snapshot before = headless::snapshot();
-    WindowStatus status = openFramedWindow(c.left, c.top, c.right, c.bottom, FrameStyle::single, 0x70, c.title);
+    WindowStatus status = openFramedWindow(windows, c.left, c.top, c.right, c.bottom, FrameStyle::single, 0x70, c.title);
     EXPECT_EQ(status, c.status) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     if (status == WindowStatus::open) {
-      EXPECT_TRUE(closeFramedWindow());
+      EXPECT_TRUE(closeFramedWindow(windows));
     } else {
       expectSameMachineState(before, headless::snapshot());
     }
-    EXPECT_EQ(openWindowCount(), 0);
+    EXPECT_EQ(openWindowCount(windows), 0);
   }
 }
 
 TEST(FramedWindow, ClosesNewestFirstBackToEachWindowsInside) {
+  WindowStack windows(con);
   fillScreen();
-  console::window(2, 2, 60, 20);
-  console::gotoXY(5, 6);
+  console::window(con, 2, 2, 60, 20);
+  console::gotoXY(con, 5, 6);
   headless::Snapshot original = headless::snapshot();
-  ASSERT_EQ(openFramedWindow(5, 5, 40, 15, FrameStyle::doubled, 0x1F, "A"), WindowStatus::open);
-  console::gotoXY(3, 4);
+  ASSERT_EQ(openFramedWindow(windows, 5, 5, 40, 15, FrameStyle::doubled, 0x1F, "A"), WindowStatus::open);
+  console::gotoXY(con, 3, 4);
   headless::Snapshot withFirst = headless::snapshot();
-  ASSERT_EQ(openFramedWindow(30, 10, 70, 20, FrameStyle::single, 0, "B"), WindowStatus::open);
-  EXPECT_EQ(openWindowCount(), 2);
+  ASSERT_EQ(openFramedWindow(windows, 30, 10, 70, 20, FrameStyle::single, 0, "B"), WindowStatus::open);
+  EXPECT_EQ(openWindowCount(windows), 2);
 
-  EXPECT_TRUE(closeFramedWindow());
+  EXPECT_TRUE(closeFramedWindow(windows));
   expectSameMachineState(withFirst, headless::snapshot());
-  EXPECT_TRUE(closeFramedWindow());
+  EXPECT_TRUE(closeFramedWindow(windows));
   expectSameMachineState(original, headless::snapshot());
-  EXPECT_FALSE(closeFramedWindow());
+  EXPECT_FALSE(closeFramedWindow(windows));
 }
 
 TEST(CursorShapeServices, HideKeepsTheRememberedShapeForRestore) {
+  WindowStack windows(con);
   headless::install({});
-  setCursorShape({3, 5});
-  EXPECT_EQ(getCursorShape().startLine, 3);
-  hideCursor();
-  EXPECT_EQ(console::cursorShape().startLine, 0x20);
-  EXPECT_EQ(console::cursorShape().endLine, 0);
-  restoreCursorShape();
-  EXPECT_EQ(console::cursorShape().startLine, 3);
-  EXPECT_EQ(console::cursorShape().endLine, 5);
+  setAndRememberCursorShape(windows, {3, 5});
+  EXPECT_EQ(console::cursorShape(con).startLine, 3);
+  hideCursor(windows);
+  EXPECT_EQ(console::cursorShape(con).startLine, 0x20);
+  EXPECT_EQ(console::cursorShape(con).endLine, 0);
+  restoreCursorShape(windows);
+  EXPECT_EQ(console::cursorShape(con).startLine, 3);
+  EXPECT_EQ(console::cursorShape(con).endLine, 5);
 }
 
 // ---- the chooser leaves everything as it found it ---------------------------------------------
@@ -172,20 +178,21 @@ void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 class ChooserRestores : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(ChooserRestores, ScreenCursorColourAndCurrentDirectory) {
+  WindowStack windows(con);
   testing::CurrentDirectory inTree(testing::chooserTree().root);
   fillScreen();
   headless::install(GetParam().keys);
-  console::window(5, 3, 70, 22);
-  console::gotoXY(7, 4);
-  console::textAttr(0x1E);
-  setCursorShape({2, 9});
+  console::window(con, 5, 3, 70, 22);
+  console::gotoXY(con, 7, 4);
+  console::textAttr(con, 0x1E);
+  setAndRememberCursorShape(windows, {2, 9});
   headless::Snapshot before = headless::snapshot();
 
-  std::string chosen = chooseFile(GetParam().pattern);
+  std::string chosen = chooseFile(windows, GetParam().pattern);
 
   expectSameMachineState(before, headless::snapshot());
   EXPECT_EQ(std::filesystem::current_path().string(), testing::chooserTree().root);
-  EXPECT_EQ(openWindowCount(), 0);
+  EXPECT_EQ(openWindowCount(windows), 0);
   EXPECT_EQ(chosen, GetParam().chosen.empty() ? "" : testing::chooserTree().root + "/" + GetParam().chosen);
 }
 

@@ -221,13 +221,14 @@ TEST(Writer, HeaderFieldsStandAtTheirOffsets) {
 }
 
 // ESC is seen when a polyline ends; the command that ended it is the last one carried out.
-bool abortAfterFirstPolyline = false;
-int progressCalls = 0;
-void stopAtFirstPolyline(const PlotState& plot) {
-  ++progressCalls;
-  EXPECT_EQ(plot.polylineCount, progressCalls);
-  abortAfterFirstPolyline = true;
-}
+struct StopAtFirstPolyline final : ConversionProgress {
+  int calls = 0;
+  bool polylinesEnded(std::int32_t polylineCount) override {
+    ++calls;
+    EXPECT_EQ(polylineCount, calls);
+    return true;
+  }
+};
 
 TEST(Writer, ProgressAfterEachPolylineCanEndTheLoop) {
   std::string hpgl = "PD40,40;PU;PD80,80;PU;CI40;";
@@ -237,13 +238,13 @@ TEST(Writer, ProgressAfterEachPolylineCanEndTheLoop) {
   HpglReader reader;
   reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
   PlotState plot;
-  plot.showProgress = stopAtFirstPolyline;
+  StopAtFirstPolyline progress;
   writeHeader(output);
-  runConversion(reader, output, plot, abortAfterFirstPolyline);
+  runConversion(reader, output, plot, &progress);
   closePolyline(output, plot);
   writeTrailer(output);
   flushOutput(output);
-  EXPECT_EQ(progressCalls, 1);
+  EXPECT_EQ(progress.calls, 1);
   EXPECT_EQ(plot.polylineCount, 1);
   EXPECT_EQ(plot.circleCount, 0);
   EXPECT_EQ(dxf.substr(dxf.size() - 19), trailer);

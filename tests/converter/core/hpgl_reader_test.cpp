@@ -18,12 +18,12 @@
 namespace converter {
 namespace {
 
-const char* commandName(HpglCommand command) {
+const char* commandName(PlotCommand command) {
   static const char* const names[] = {"NoCommand", "PA", "PD", "PR", "PU", "CI", "SP", "XT", "YT", "SC"};
   return names[static_cast<int>(command)];
 }
 
-std::string describeCall(const HpglReader& reader, HpglCommand command) {
+std::string describeCall(const HpglReader& reader, PlotCommand command) {
   std::string text = reader.mnemonicRecognised ? "" : "~";
   text += commandName(command);
   if (reader.hasNumbers)
@@ -36,7 +36,7 @@ std::string describeCall(const HpglReader& reader, HpglCommand command) {
 std::string describeCalls(HpglReader& reader) {
   std::string text;
   for (int call = 0; call < 10000; ++call) {
-    HpglCommand command = nextCommand(reader);
+    PlotCommand command = nextCommand(reader);
     if (!text.empty()) text += "; ";
     text += describeCall(reader, command);
     if (reader.endOfInput) return text;
@@ -156,11 +156,11 @@ TEST(ReaderNumbers, AnyTextOfSignsDigitsAndBlanks) {
     std::string hpgl = "PD" + first + (pair ? "," + second : "") + ";PU;" + std::string(30, ';');
     HpglReader reader;
     reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
-    ASSERT_EQ(nextCommand(reader), HpglCommand::PD) << hpgl;
+    ASSERT_EQ(nextCommand(reader), PlotCommand::PD) << hpgl;
     ASSERT_TRUE(reader.hasNumbers) << hpgl;
     ASSERT_EQ(reader.firstNumber, numberFromText(withoutBlanks(first))) << hpgl;
     ASSERT_EQ(reader.secondNumber, pair ? numberFromText(withoutBlanks(second)) : 0) << hpgl;
-    ASSERT_EQ(nextCommand(reader), HpglCommand::PU) << hpgl;  // the ";" ended the numbers
+    ASSERT_EQ(nextCommand(reader), PlotCommand::PU) << hpgl;  // the ";" ended the numbers
   }
 }
 
