@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,14 +77,16 @@ struct ChooserRun {
 ChooserRun runChooser(const std::string& pattern, const headless::Script& script) {
   testing::CurrentDirectory inTree(chooserTree().root);
   childPattern = pattern;
-  childResultFile = (std::filesystem::temp_directory_path() / ("chooser_result_" + std::to_string(::getpid()))).string();
+  std::string folder = (std::filesystem::temp_directory_path() / "chooser_result_XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return {};
+  childResultFile = folder + "/chosen";
   ChooserRun r;
   r.run = headless::runProgram(chooserProgram, {}, script);
   std::ifstream in(childResultFile, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   r.chosen = text.str();
-  std::filesystem::remove(childResultFile);
+  std::filesystem::remove_all(folder);
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -167,8 +168,10 @@ TEST(ReaderNumbers, AnyTextOfSignsDigitsAndBlanks) {
 // The buffer refills must be invisible: a file read in 32768-byte blocks gives the same calls as
 // the same bytes held in memory, including numbers that straddle a block boundary.
 std::string callsThroughFile(const std::string& bytes) {
-  // A name of this process's own: ctest runs the tests that use it side by side.
-  std::string path = testing::TempDir() + "reader_blocks_" + std::to_string(::getpid()) + ".plt";
+  // A folder of this call's own: ctest runs the tests that use it side by side.
+  std::string folder = testing::TempDir() + "reader_blocks_XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) return "no temporary folder";
+  std::string path = folder + "/blocks.plt";
   std::ofstream(path, std::ios::binary) << bytes;
   int fd = ::open(path.c_str(), O_RDONLY);
   std::vector<unsigned char> storage(ioBufferSize);
@@ -176,7 +179,7 @@ std::string callsThroughFile(const std::string& bytes) {
   reader.input = fileInput(fd, storage.data());
   std::string calls = describeCalls(reader);
   ::close(fd);
-  std::remove(path.c_str());
+  std::filesystem::remove_all(folder);
   return calls;
 }
 
