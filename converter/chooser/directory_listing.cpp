@@ -1,6 +1,8 @@
 #include "directory_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,18 +52,18 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
 }
 
 // The root lists no parent: there ".." is the directory itself.
-bool isRootDirectory() {
+bool isRootDirectory(int directoryFd) {
   struct stat here{}, parent{};
-  if (::stat(".", &here) != 0 || ::stat("..", &parent) != 0) return false;
+  if (::fstatat(directoryFd, ".", &here, 0) != 0 || ::fstatat(directoryFd, "..", &parent, 0) != 0) return false;
   return here.st_dev == parent.st_dev && here.st_ino == parent.st_ino;
 }
 
-bool isWanted(const char* name, EntryKind kind, std::string_view mask, bool inRoot) {
+bool isWanted(int directoryFd, const char* name, EntryKind kind, std::string_view mask, bool inRoot) {
   std::string_view n(name);
   if (n == "." || (n == ".." && inRoot)) return false;
   if (!matchesMask(mask, n)) return false;
   struct stat info{};
-  if (::stat(name, &info) != 0) return false;  // a link that leads nowhere, or gone meanwhile
+  if (::fstatat(directoryFd, name, &info, 0) != 0) return false;  // a link that leads nowhere, or gone meanwhile
   return kind == EntryKind::directories ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
 }
 
@@ -75,11 +77,16 @@ bool matchesMask(std::string_view mask, std::string_view name) {
   return false;
 }
 
-bool readDirectory(std::string_view mask, EntryKind kind, std::vector<FileEntry>& list, int& count) {
+bool readDirectory(int directoryFd, std::string_view mask, EntryKind kind, std::vector<FileEntry>& list, int& count) {
   count = 0;
-  DIR* directory = ::opendir(".");
-  if (!directory) return false;
-  bool inRoot = isRootDirectory();
+  int listFd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return false;
+  DIR* directory = ::fdopendir(listFd);
+  if (!directory) {
+    ::close(listFd);
+    return false;
+  }
+  bool inRoot = isRootDirectory(directoryFd);
   std::size_t groupStart = list.size();
   bool ok = true;
   for (;;) {
@@ -89,7 +96,7 @@ bool readDirectory(std::string_view mask, EntryKind kind, std::vector<FileEntry>
       ok = errno == 0;
       break;
     }
-    if (!isWanted(found->d_name, kind, mask, inRoot)) continue;
+    if (!isWanted(directoryFd, found->d_name, kind, mask, inRoot)) continue;
     list.push_back(FileEntry{found->d_name, kind == EntryKind::directories});
     ++count;
   }

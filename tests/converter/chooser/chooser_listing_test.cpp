@@ -1,4 +1,5 @@
 // What the chooser lists and how each entry looks: masks, entry texts and the order of a directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,8 +79,8 @@ TEST(ChooserDirectory, ListsDirectoriesFirstThenMatchingFilesEachSortedByteWise)
   CurrentDirectory inTree(chooserTree().root);
   std::vector<FileEntry> list;
   int directories = 0, files = 0;
-  ASSERT_TRUE(readDirectory("*.*", EntryKind::directories, list, directories));
-  ASSERT_TRUE(readDirectory("*.PLT", EntryKind::files, list, files));
+  ASSERT_TRUE(readDirectory(AT_FDCWD, "*.*", EntryKind::directories, list, directories));
+  ASSERT_TRUE(readDirectory(AT_FDCWD, "*.PLT", EntryKind::files, list, files));
   // The link to a directory counts as one; the link that leads nowhere and "." are left out.
   const std::vector<std::string> expected = {
       "../", "Beta/", "deep/", "link_to_sub/", "locked/", "many/", "sub/", "thirtythree/", "thirtytwo/",
@@ -93,7 +94,7 @@ TEST(ChooserDirectory, TheRootHasNoParentEntry) {
   CurrentDirectory inRoot("/");
   std::vector<FileEntry> list;
   int directories = 0;
-  ASSERT_TRUE(readDirectory("*.*", EntryKind::directories, list, directories));
+  ASSERT_TRUE(readDirectory(AT_FDCWD, "*.*", EntryKind::directories, list, directories));
   EXPECT_GT(directories, 0);
   for (const FileEntry& e : list) {
     EXPECT_NE(e.name, "..");
@@ -106,7 +107,7 @@ TEST(ChooserDirectory, AnUnreadableDirectoryFails) {
   CurrentDirectory inLocked(chooserTree().root + "/locked");
   std::vector<FileEntry> list;
   int count = 0;
-  EXPECT_FALSE(readDirectory("*.*", EntryKind::directories, list, count));
+  EXPECT_FALSE(readDirectory(AT_FDCWD, "*.*", EntryKind::directories, list, count));
 }
 
 TEST(ChooserPage, LargestTopRowCountsTheListRowsBeyondEight) {
