@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "support/ascii.h"
 
 namespace yesno {
 
@@ -38,43 +39,39 @@ constexpr HelpLine helpScreen[] = {
     {0, ""_cp},
 };
 
-void showHelpScreen() {
-  console::clrScr();
+void showHelpScreen(console::Console& con) {
+  console::clrScr(con);
   for (const HelpLine& line : helpScreen) {
-    console::write(std::string(static_cast<std::size_t>(line.blanks), ' '));
-    console::writeLine(line.text);
+    console::write(con, std::string(static_cast<std::size_t>(line.blanks), ' '));
+    console::writeLine(con, line.text);
   }
-}
-
-char upperCase(std::uint8_t code) {
-  return static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
 }
 
 // Every code counts on its own, so the second code of an extended key can answer
 // (Alt+F3 and Alt+F7 send the codes of j and n). With no one left to answer, the answer is N.
-char readAnswerKey() {
+char readAnswerKey(console::Console& con) {
   for (;;) {
-    if (console::inputEnded()) return 'N';
-    char answer = upperCase(console::readKey());
+    if (console::inputEnded(con)) return 'N';
+    char answer = static_cast<char>(support::asciiUpper(console::readKey(con)));
     if (answer == 'J' || answer == 'N') return answer;
   }
 }
 
 }  // namespace
 
-int runYesNo() {
-  const auto& words = console::commandWords();
+int runYesNo(console::Console& con) {
+  const auto& words = console::commandWords(con);
   if (words.empty()) {
-    showHelpScreen();
+    showHelpScreen(con);
     return 0;
   }
   for (const std::string& word : words) {
-    console::write(console::utf8ToCp437(word));
-    console::write(" "_cp);
+    console::write(con, console::utf8ToCp437(word));
+    console::write(con, " "_cp);
   }
-  console::write(prompt);
-  char answer = readAnswerKey();
-  console::writeLine(answer == 'J' ? "Ja"_cp : "Nein"_cp);
+  console::write(con, prompt);
+  char answer = readAnswerKey(con);
+  console::writeLine(con, answer == 'J' ? "Ja"_cp : "Nein"_cp);
   return answer == 'J' ? 1 : 0;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/hpgl2_conversion.h"
+#include "converter/core/hpgl2_conversion.h"
 #include "tests/fuzz/dxf_lines.h"
 
 namespace {

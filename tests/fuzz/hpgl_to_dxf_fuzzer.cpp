@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "converter/conversion.h"
+#include "converter/core/conversion.h"
 #include "tests/fuzz/dxf_lines.h"
 
 namespace {

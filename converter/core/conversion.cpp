@@ -1,0 +1,107 @@
+#include "conversion.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "plain_number.h"
+
+namespace converter {
+
+namespace {
+
+// Where the pairs of a "PD" right after a ";" (and line ends) start, or null for anything else.
+const unsigned char* nextPenDownPairs(const unsigned char* at, const unsigned char* limit) {
+  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
+  if (limit - at < 2 || at[0] != 'P' || at[1] != 'D') return nullptr;
+  return at + 2;
+}
+
+// The pairs that follow a pair of PD, or of PA while a polyline is open, each a vertex, also
+// through the next PD instructions: read, written and measured in one pass, with the same outcome
+// as a call of nextCommand and applyCommand for each. Whatever is not a plain pair (a lone
+// number, a blank, another instruction, the end of the buffer) is left to nextCommand.
+// `x` and `y` are the pair just carried out.
+void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
+  PlotInput& input = reader.input;
+  const unsigned char* at = input.bytes;  // after the lookahead
+  unsigned char lookahead = reader.lookahead;
+  std::int32_t minX = x, maxX = x, minY = y, maxY = y;
+  std::int32_t vertices = 0;
+  bool penDownFollowed = false;
+  char* out = output.buffer + output.used;
+  for (;;) {
+    const unsigned char* start = at;
+    if (lookahead != ',') {
+      if (lookahead != ';') break;
+      start = nextPenDownPairs(at, input.limit);
+      if (start == nullptr) break;
+      // Taken before its pair is known to be plain: a PD stands there for nextCommand as well.
+      penDownFollowed = true;
+    }
+    std::int32_t nextX, nextY;
+    if (input.limit - start < plainNumbersRoom) break;
+    const unsigned char* end = plainPair(start, nextX, nextY);
+    if (end == nullptr) break;
+    if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPairVertexLength)) {
+      output.used = static_cast<std::size_t>(out - output.buffer);
+      flushOutput(output);
+      out = output.buffer + output.used;
+    }
+    out = putPairVertex(out, nextX, nextY);
+    x = nextX;
+    y = nextY;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+    ++vertices;
+    lookahead = *end;
+    at = end + 1;
+  }
+  output.used = static_cast<std::size_t>(out - output.buffer);
+  if (vertices == 0) return;
+  if (penDownFollowed) reader.currentCommand = PlotCommand::PD;
+  input.bytes = at;
+  reader.lookahead = lookahead;
+  reader.firstNumber = x;
+  reader.secondNumber = y;
+  reader.endOfInput = atEnd(input);
+  plot.vertexCount += vertices;
+  plot.penX = drawingUnits(x);
+  plot.penY = drawingUnits(y);
+  // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
+  includeInExtents(plot, drawingUnits(minX), drawingUnits(minY));
+  includeInExtents(plot, drawingUnits(maxX), drawingUnits(maxY));
+}
+
+}  // namespace
+
+void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress) {
+  std::int32_t told = plot.polylineCount;
+  do {
+    PlotCommand command = nextCommand(reader);
+    if (!reader.mnemonicRecognised && !reader.hasNumbers) continue;
+    std::int32_t first = reader.firstNumber, second = reader.secondNumber;
+    applyCommand(output, plot, command, reader.hasNumbers, first, second);
+    if (reader.hasNumbers && (command == PlotCommand::PD || (command == PlotCommand::PA && plot.polylineOpen)))
+      continuePolyline(reader, output, plot, first, second);
+    if (tellProgress(progress, told, plot.polylineCount)) return;
+  } while (!reader.endOfInput);
+}
+
+MemoryConversion convertInMemory(std::string_view hpgl) {
+  MemoryConversion result;
+  std::vector<char> buffer(ioBufferSize);
+  DxfOutput output = memoryOutput(result.dxf, buffer.data());
+  HpglReader reader;
+  reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
+  writeHeader(output);
+  runConversion(reader, output, result.plot, nullptr);
+  closePolyline(output, result.plot);
+  writeTrailer(output);
+  flushOutput(output);
+  patchHeaderInMemory(result.dxf, result.plot);
+  return result;
+}
+
+}  // namespace converter
