@@ -1,3 +1,7 @@
-#include "game/screens/startup.h"
+#include "game/screens/run.h"
 
-int main(int argc, char** argv) { return game::klaxeMain(argc, argv); }
+int main(int argc, char** argv) {
+  console::Console& con = console::processConsole();
+  game::Game game(con);
+  return game::klaxeMain(game, argc, argv);
+}

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "game/rules/game_state.h"
-#include "game/rules/mouse.h"
+#include "game/screens/playing_screen.h"
 #include "game/screens/advert_texts.h"
 
 namespace game {
@@ -19,40 +17,27 @@ bool runWasLongEnough(std::int32_t startSeconds, const ClockReading& end) {
   return endSeconds >= startSeconds + shortestRunForAPage_s;
 }
 
-// The first five steps of the way out: the page is shown in the mode and colours found at start.
-void restoreStartScreen() {
-  mouseHideCursor();
-  console::noSound();
-  console::setMode(gameState.savedVideoMode);
-  console::textAttr(console::startAttribute());
-  console::clrScr();
-}
-
-void discardWaitingKeys() {
-  while (console::keyPressed() && !console::inputEnded()) console::readKey();
-}
-
-void writeRightAligned(std::string_view text, int endColumn) {
-  console::write(std::string(static_cast<std::size_t>(endColumn) - text.size(), ' '));
-  console::writeLine(text);
+void writeRightAligned(console::Console& con, std::string_view text, int endColumn) {
+  console::write(con, std::string(static_cast<std::size_t>(endColumn) - text.size(), ' '));
+  console::writeLine(con, text);
 }
 
 }  // namespace
 
-void showAdvertPage() {
-  if (!runWasLongEnough(gameState.startSeconds, gameState.endClock)) return;
-  restoreStartScreen();
-  console::randomize();
-  const int pageNumber = console::random(advertPageCount) + 1;
-  for (std::string_view line : advertPages[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(line);
-  console::writeLine();
-  console::writeLine(advertInformationLine);
-  console::writeLine();
-  for (std::string_view line : makerAddress) writeRightAligned(line, addressEndColumn);
+void showAdvertPage(Game& g) {
+  if (!runWasLongEnough(g.state.startSeconds, g.state.endClock)) return;
+  restoreStartScreen(g);  // the page is shown in the mode and colours found at start
+  console::randomize(g.con);
+  const int pageNumber = console::random(g.con, advertPageCount) + 1;
+  for (std::string_view line : advertPages[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(g.con, line);
+  console::writeLine(g.con);
+  console::writeLine(g.con, advertInformationLine);
+  console::writeLine(g.con);
+  for (std::string_view line : makerAddress) writeRightAligned(g.con, line, addressEndColumn);
   // Only a key pressed while the page is on the screen ends it.
-  discardWaitingKeys();
-  console::readKey();
-  discardWaitingKeys();
+  console::discardTypedAheadKeys(g.con);
+  console::readKey(g.con);
+  console::discardTypedAheadKeys(g.con);
 }
 
 }  // namespace game

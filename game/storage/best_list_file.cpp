@@ -1,4 +1,4 @@
-#include "game/screens/best_list_file.h"
+#include "game/storage/best_list_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "support/file_io.h"
 
 namespace game {
 
@@ -56,17 +58,6 @@ bool makeDirectories(const std::string& directory) {
   return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Creates the temporary file with the old list's permissions, or the usual ones for a new list.
 int createTemporary(const std::string& temporary, const std::string& path) {
   struct stat old {};
@@ -104,18 +95,9 @@ bool readBestListFile(const std::string& path, BestList& list) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string bytes(bestListFileBytes, '\0');
-  std::size_t done = 0;
   bool failed = false;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed = true;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 || failed) return false;
+  const std::size_t done = support::readFully(fd, bytes.data(), bytes.size(), failed);
+  if (::close(fd) != 0 || failed || done < bytes.size()) return false;
   list = decodeBestList(bytes);
   return true;
 }
@@ -126,7 +108,7 @@ bool writeBestListFile(const std::string& path, const BestList& list) {
   const std::string temporary = path + ".tmp" + std::to_string(::getpid());
   const int fd = createTemporary(temporary, path);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, encodeBestList(list)) && ::fsync(fd) == 0;
+  const bool written = support::writeAll(fd, encodeBestList(list)) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());

@@ -1,4 +1,4 @@
-#include "game/screens/best_list_table.h"
+#include "game/storage/best_list_table.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "game/screens/best_list_table.h"
+#include "game/storage/best_list_table.h"
 
 namespace game {
 

@@ -3,14 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game/rules/game_state.h"
+#include "game/play/game.h"
 
 namespace game {
-
-// Direction of the next drift step, +1 or -1, per component (0 red, 1 green, 2 blue) and colour
-// number. Starts at +1 everywhere and carries over from wait to wait for the whole run.
-extern std::int8_t driftStep[3][16];
-void resetDriftSteps();
 
 // Drifted components stay within these bounds; a component outside them jumps to the bound.
 constexpr int driftLowest = 21, driftHighest = 63;
@@ -20,8 +15,10 @@ void setPlayingColourFields(GameState& s);
 
 // Sets the colour fields of the game state, maps colour number c to colour table entry c and
 // loads the table entries of those colours and of their partners (the number xor 7).
-void loadGamePalette();
+void loadGamePalette(Game& g);
 
-// driftPaletteEntry(colour) is declared in game/rules/game_services.h.
+// One random step of the colour of palette entry `colour`; paces a waiting loop by the retrace.
+// Called once per pass by every loop that waits for a person.
+void driftPaletteEntry(Game& g, int colour);
 
 }  // namespace game

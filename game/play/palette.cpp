@@ -1,16 +1,6 @@
-#include "game/screens/palette.h"
-
-#include "console/console.h"
-#include "game/rules/game_services.h"
-#include "game/rules/game_state.h"
+#include "game/play/palette.h"
 
 namespace game {
-
-std::int8_t driftStep[3][16] = {
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-};
 
 namespace {
 
@@ -27,7 +17,7 @@ constexpr TableEntry gameColourTable[] = {
 };
 
 // One component's step; signed 8-bit arithmetic as the adapter's values are small.
-std::uint8_t driftComponent(std::uint8_t value, std::int8_t& step) {
+std::uint8_t driftComponent(console::Console& con, std::uint8_t value, std::int8_t& step) {
   auto moved = static_cast<std::int8_t>(value + step);
   if (moved < driftLowest) {
     moved = driftLowest;
@@ -36,16 +26,11 @@ std::uint8_t driftComponent(std::uint8_t value, std::int8_t& step) {
     moved = driftHighest;
     step = -1;
   }
-  if (console::random(64) == moved) step = static_cast<std::int8_t>(-step);
+  if (console::random(con, 64) == moved) step = static_cast<std::int8_t>(-step);
   return static_cast<std::uint8_t>(moved);
 }
 
 }  // namespace
-
-void resetDriftSteps() {
-  for (auto& component : driftStep)
-    for (std::int8_t& step : component) step = 1;
-}
 
 void setPlayingColourFields(GameState& s) {
   s.colorGold = 1;
@@ -57,21 +42,21 @@ void setPlayingColourFields(GameState& s) {
   s.colorGlow = 11;
 }
 
-void loadGamePalette() {
-  setPlayingColourFields(gameState);
-  for (int reg = 0; reg < 16; ++reg) console::setPaletteRegister(reg, reg);
-  for (const TableEntry& entry : gameColourTable) console::writeDacEntry(entry.index, entry.rgb);
+void loadGamePalette(Game& g) {
+  setPlayingColourFields(g.state);
+  for (int reg = 0; reg < 16; ++reg) console::setPaletteRegister(g.con, reg, reg);
+  for (const TableEntry& entry : gameColourTable) console::writeDacEntry(g.con, entry.index, entry.rgb);
 }
 
-void driftPaletteEntry(int colour) {
+void driftPaletteEntry(Game& g, int colour) {
   const int c = colour & 15;
-  console::Rgb rgb = console::readDacEntry(c);
+  console::Rgb rgb = console::readDacEntry(g.con, c);
   std::uint8_t* components[3] = {&rgb.red, &rgb.green, &rgb.blue};
   for (int k = 0; k < 3; ++k) {
-    console::waitVerticalRetrace();
-    *components[k] = driftComponent(*components[k], driftStep[k][c]);
+    console::waitVerticalRetrace(g.con);
+    *components[k] = driftComponent(g.con, *components[k], g.driftSteps.step[k][c]);
   }
-  console::writeDacEntry(c, rgb);
+  console::writeDacEntry(g.con, c, rgb);
 }
 
 }  // namespace game
