@@ -38,7 +38,6 @@ void playPlacement(Game& g, BoardCell cell) {
     console::noSound(g.con);
   }
   redrawBlock(g.con, s, cell.col, cell.row);
-  updateBonus(s);  // from the totals before this piece: they are recounted only after the reaction
   showBonus(g.con, s);
 }
 

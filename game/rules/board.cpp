@@ -31,6 +31,7 @@ bool isLegalMove(const GameState& s, int col, int row) {
 void placePiece(GameState& s, BoardCell cell) {
   ++s.pieceCount[cell.col][cell.row];
   s.cellOwner[cell.col][cell.row] = s.currentPlayer;
+  updateBonus(s);  // from the totals before this piece: they are recounted only after the reaction
 }
 
 void burstCell(GameState& s, BoardCell cell) {

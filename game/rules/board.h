@@ -29,7 +29,8 @@ constexpr bool isPlayable(int col, int row) { return col >= 1 && col <= boardSiz
 
 void clearBoard(GameState& s);  // all 64 entries of both board arrays, ring included
 bool isLegalMove(const GameState& s, int col, int row);  // empty or the mover's own
-void placePiece(GameState& s, BoardCell cell);           // one more piece, owned by the mover
+// One more piece, owned by the mover; the bonus follows from the totals before it.
+void placePiece(GameState& s, BoardCell cell);
 // Hands the cell's burst out to its four neighbours (the ring catches what leaves the board), all
 // taken over by the mover.
 void burstCell(GameState& s, BoardCell cell);

@@ -1,21 +1,27 @@
-// The computer's ratings, its choice among equal cells and its pause.
+// The computer's ratings and its choice among equal cells.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/rules/computer_player.h"
-#include "game_fixture.h"
+#include "tests/game/board_text.h"
 
 namespace game {
 namespace {
 
 using testing::BoardText;
+using testing::emptyBoard;
 using testing::loadBoard;
 
-using testing::emptyBoard;
+class ComputerTest : public ::testing::Test {
+ protected:
+  GameState gameState;
+};
 
 struct RatingCase {
   const char* name;
@@ -52,52 +58,70 @@ const RatingCase ratingCases[] = {
 
 void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
-class RatingTest : public testing::GameFixture, public ::testing::WithParamInterface<RatingCase> {};
+class RatingTest : public ComputerTest, public ::testing::WithParamInterface<RatingCase> {};
 
 TEST_P(RatingTest, MatchesTheRatingTable) {
   const RatingCase& c = GetParam();
-  loadBoard(c.board);
+  loadBoard(gameState, c.board);
   gameState.currentPlayer = gold;
-  EXPECT_EQ(rateCell(c.cell[0] - 'A' + 1, c.cell[1] - '0'), c.rating);
+  EXPECT_EQ(rateCell(gameState, c.cell[0] - 'A' + 1, c.cell[1] - '0'), c.rating);
 }
 
 INSTANTIATE_TEST_SUITE_P(Computer, RatingTest, ::testing::ValuesIn(ratingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using ComputerTest = testing::GameFixture;
-
 TEST_F(ComputerTest, NeighbourTestsSeeOnlyTheBoardAndTheCurrentOpponent) {
-  loadBoard({"r1 g2 . . . .", "r2 g1 g2 . . .", ". g3 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
+  loadBoard(gameState, {"r1 g2 . . . .", "r2 g1 g2 . . .", ". g3 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
   gameState.cellOwner[3][0] = rubin;  // above C1 in the ring: critical if it were read
   gameState.currentPlayer = gold;
-  EXPECT_TRUE(touchesCriticalEnemy(1, 3));  // A2 is Rubin's and critical
-  EXPECT_TRUE(touchesCriticalEnemy(2, 1));  // A1: one piece fills a corner
-  EXPECT_FALSE(touchesCriticalEnemy(3, 1));
-  EXPECT_FALSE(touchesRiperEnemy(3, 1));
-  EXPECT_TRUE(touchesRiperEnemy(2, 2));  // B2 room 2, A2 room 0
-  EXPECT_EQ(countNearlyFullNeighbours(2, 2), 4);
-  EXPECT_EQ(sumEnemyNeighbourPieces(2, 2), 2);
-  EXPECT_EQ(sumEnemyNeighbourPieces(2, 1), 1);
+  EXPECT_TRUE(touchesCriticalEnemy(gameState, 1, 3));  // A2 is Rubin's and critical
+  EXPECT_TRUE(touchesCriticalEnemy(gameState, 2, 1));  // A1: one piece fills a corner
+  EXPECT_FALSE(touchesCriticalEnemy(gameState, 3, 1));
+  EXPECT_FALSE(touchesRiperEnemy(gameState, 3, 1));
+  EXPECT_TRUE(touchesRiperEnemy(gameState, 2, 2));  // B2 room 2, A2 room 0
+  EXPECT_EQ(countNearlyFullNeighbours(gameState, 2, 2), 4);
+  EXPECT_EQ(sumEnemyNeighbourPieces(gameState, 2, 2), 2);
+  EXPECT_EQ(sumEnemyNeighbourPieces(gameState, 2, 1), 1);
   gameState.currentPlayer = rubin;
-  EXPECT_EQ(sumEnemyNeighbourPieces(2, 2), 2 + 2 + 3);
-  EXPECT_TRUE(touchesCriticalEnemy(1, 1));  // B1 is Gold's and critical
+  EXPECT_EQ(sumEnemyNeighbourPieces(gameState, 2, 2), 2 + 2 + 3);
+  EXPECT_TRUE(touchesCriticalEnemy(gameState, 1, 1));  // B1 is Gold's and critical
 }
 
-// Draws the computer's move at many times of day, each giving another seed.
-std::map<std::pair<int, int>, int> chosenCells(int draws) {
+// Draws the computer's move many times from one generator.
+std::map<std::pair<int, int>, int> chosenCells(const GameState& s, int draws) {
+  std::mt19937 generator(12345);
+  const RandomBelow randomBelow = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
   std::map<std::pair<int, int>, int> chosen;
   for (int i = 0; i < draws; ++i) {
-    console::delay(10 + 70 * (i % 3));
-    const BoardCell cell = chooseComputerMove();
+    const BoardCell cell = chooseComputerMove(s, randomBelow);
     ++chosen[{cell.col, cell.row}];
   }
   return chosen;
 }
 
+// Every cell is drawn once, column number then row number; among equal ratings the cell drawn
+// first is kept. On an empty board the four corners rate best.
+TEST_F(ComputerTest, AmongEqualCellsTheOneDrawnFirstIsKept) {
+  gameState.currentPlayer = gold;
+  for (const BoardCell first : {BoardCell{6, 6}, BoardCell{1, 6}}) {
+    std::vector<int> numbers = {first.col - 1, first.row - 1};
+    for (std::uint8_t col = 1; col <= boardSize; ++col)
+      for (std::uint8_t row = 1; row <= boardSize; ++row)
+        if (!(BoardCell{col, row} == first)) numbers.insert(numbers.end(), {col - 1, row - 1});
+    std::size_t next = 0;
+    const BoardCell chosen = chooseComputerMove(gameState, [&](int n) {
+      EXPECT_EQ(n, boardSize);
+      return numbers.at(next++);
+    });
+    EXPECT_EQ(chosen, first);
+    EXPECT_EQ(next, numbers.size()) << "every cell is drawn once";
+  }
+}
+
 TEST_F(ComputerTest, FirstMoveIsACornerEachAboutEquallyOften) {
   gameState.currentPlayer = rubin;
   const int draws = 800;
-  const auto chosen = chosenCells(draws);
+  const auto chosen = chosenCells(gameState, draws);
   ASSERT_EQ(chosen.size(), 4u);
   for (const auto& [cell, times] : chosen) {
     EXPECT_TRUE((cell.first == 1 || cell.first == 6) && (cell.second == 1 || cell.second == 6));
@@ -108,37 +132,24 @@ TEST_F(ComputerTest, FirstMoveIsACornerEachAboutEquallyOften) {
 
 TEST_F(ComputerTest, CellBurstingIntoCriticalEnemyIsTakenEveryTime) {
   // Gold's D4 is critical next to Rubin's critical D5; the other critical cells rate by rule 4.
-  loadBoard({". . . . . g1", ". . . . g1 .", ". . . . . .", ". . . g3 . .", ". . . r3 . .", "r1 . . . . ."});
+  loadBoard(gameState, {". . . . . g1", ". . . . g1 .", ". . . . . .", ". . . g3 . .", ". . . r3 . .", "r1 . . . . ."});
   gameState.currentPlayer = gold;
-  const auto chosen = chosenCells(60);
+  const auto chosen = chosenCells(gameState, 60);
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen.begin()->first, std::make_pair(4, 4));
 }
 
 // Rubin's critical cells would rate 32767 if they were rated for Gold; row 4 touches them.
 TEST_F(ComputerTest, NeverChoosesAnOpponentsCellAndAvoidsCriticalEnemies) {
-  loadBoard({"r1 r2 r2 r2 r2 r1", "r2 r3 r3 r3 r3 r2", "r2 r3 r3 r3 r3 r2", ". . . . . .", ". . . . . .",
+  loadBoard(gameState, {"r1 r2 r2 r2 r2 r1", "r2 r3 r3 r3 r3 r2", "r2 r3 r3 r3 r3 r2", ". . . . . .", ". . . . . .",
              ". . . . . ."});
   gameState.currentPlayer = gold;
-  const auto chosen = chosenCells(40);
+  const auto chosen = chosenCells(gameState, 40);
   const std::map<std::pair<int, int>, int>::size_type bestCells = 2;  // A6 and F6 rate -1
   EXPECT_EQ(chosen.size(), bestCells);
   for (const auto& [cell, times] : chosen) {
     EXPECT_EQ(cell.second, 6);
     EXPECT_TRUE(cell.first == 1 || cell.first == 6);
-  }
-}
-
-TEST_F(ComputerTest, PauseIsAQuarterSecondPerThinkSecondCappedAtFiveSeconds) {
-  const struct { int thinkSeconds, pause_ms, thinkSecondsAfter; } cases[] = {
-      {0, 0, 0}, {1, 250, 1}, {3, 750, 3}, {19, 4750, 19}, {20, 5000, 20}, {21, 5000, 20}, {65535, 5000, 20},
-  };
-  for (const auto& c : cases) {
-    gameState.thinkSeconds = c.thinkSeconds;
-    const long long before_ms = console::millisecondsOfDay();
-    chooseComputerMove();
-    EXPECT_EQ(console::millisecondsOfDay() - before_ms, c.pause_ms) << c.thinkSeconds;
-    EXPECT_EQ(gameState.thinkSeconds, c.thinkSecondsAfter);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "game/screens/best_list_table.h"
+#include "game/storage/best_list_table.h"
 
 namespace game {
 namespace {
