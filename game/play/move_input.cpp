@@ -71,16 +71,6 @@ BoardCell waitForPersonMove(Game& g) {
   return cell;
 }
 
-// The run's generator seeded afresh from the clock; the answer is paced by the last turn's length.
-BoardCell computerMove(Game& g) {
-  console::randomize(g.con);
-  const BoardCell cell = chooseComputerMove(g.state, [&g](int n) { return console::random(g.con, n); });
-  std::int32_t& seconds = g.state.thinkSeconds;
-  if (seconds > maxThinkSeconds) seconds = maxThinkSeconds;
-  console::delay(g.con, std::min(seconds * thinkPausePerSecond_ms, maxThinkPause_ms));
-  return cell;
-}
-
 void showRefusal(Game& g, int x0) {
   if (g.state.soundEffects) console::sound(g.con, refusalTone_hz);
   console::gotoXY(g.con, x0, panelMoveRow);
@@ -90,6 +80,15 @@ void showRefusal(Game& g, int x0) {
 }
 
 }  // namespace
+
+BoardCell computerMove(Game& g) {
+  console::randomize(g.con);
+  const BoardCell cell = chooseComputerMove(g.state, [&g](int n) { return console::random(g.con, n); });
+  std::int32_t& seconds = g.state.thinkSeconds;
+  if (seconds > maxThinkSeconds) seconds = maxThinkSeconds;
+  console::delay(g.con, std::min(seconds * thinkPausePerSecond_ms, maxThinkPause_ms));
+  return cell;
+}
 
 BoardCell readMove(Game& g) {
   GameState& s = g.state;

@@ -13,6 +13,10 @@ void playGame(Game& g);
 // (console::ProgramExit).
 BoardCell readMove(Game& g);
 
+// The computer's choice for the mover, from the run's generator seeded afresh from the clock, and
+// paced by the last turn's length.
+BoardCell computerMove(Game& g);
+
 // The pause before the computer's answer, a quarter second per second the last turn took; caps
 // thinkSeconds at 20.
 constexpr int maxThinkSeconds = 20, thinkPausePerSecond_ms = 250, maxThinkPause_ms = 5000;

@@ -1,4 +1,4 @@
-// What the rules draw on the playing screen and play on the speaker.
+// What a move draws on the playing screen and plays on the speaker.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,10 +8,11 @@
 
 #include "console/headless.h"
 #include "console/machine.h"
-#include "game/rules/board.h"
-#include "game/rules/board_display.h"
-#include "game/rules/sound_effects.h"
-#include "game_fixture.h"
+#include "game/play/board_display.h"
+#include "game/play/moves.h"
+#include "game/play/screen_layout.h"
+#include "game/play/sound_effects.h"
+#include "play_fixture.h"
 
 namespace game {
 namespace {
@@ -21,15 +22,15 @@ using testing::loadBoard;
 
 std::string screenText(int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(c, row).character);
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(con, c, row).character);
   return text;
 }
 
-int foreground(int column, int row) { return console::readCell(column, row).attribute & 0x0F; }
+int foreground(int column, int row) { return console::readCell(con, column, row).attribute & 0x0F; }
 
 void fillScreen(std::uint8_t character) {
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 40; ++column) console::writeCell(column, row, {character, 0x3A});
+    for (int column = 1; column <= 40; ++column) console::writeCell(con, column, row, {character, 0x3A});
 }
 
 const std::vector<console::SpeakerChange>& speakerTimeline() { return console::machine().speaker.timeline; }
@@ -42,11 +43,11 @@ TEST_F(BoardDisplayTest, RedrawBlockCoversTheThreeByThreeBlockKeptInsideTheBoard
   };
   for (const auto& c : cases) {
     fillScreen('x');
-    redrawBlock(c.col, c.row);
+    redrawBlock(con, gameState, c.col, c.row);
     for (int col = 1; col <= boardSize; ++col)
       for (int row = 1; row <= boardSize; ++row) {
         const bool inBlock = col >= c.firstCol && col <= c.firstCol + 2 && row >= c.firstRow && row <= c.firstRow + 2;
-        EXPECT_EQ(console::readCell(cellScreenColumn(col), cellScreenRow(row)).character, inBlock ? ' ' : 'x')
+        EXPECT_EQ(console::readCell(con, cellScreenColumn(col), cellScreenRow(row)).character, inBlock ? ' ' : 'x')
             << "redraw around " << c.col << "," << c.row << " at cell " << col << "," << row;
       }
   }
@@ -55,20 +56,20 @@ TEST_F(BoardDisplayTest, RedrawBlockCoversTheThreeByThreeBlockKeptInsideTheBoard
 TEST_F(BoardDisplayTest, RedrawShowsCountsInTheOwnersColourAndEmptyCellsAsRubinBlanks) {
   fillScreen('x');
   loadBoard({"g1 r2 . . . .", "g3 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
-  redrawBlock(1, 1);
+  redrawBlock(con, gameState, 1, 1);
   EXPECT_EQ(screenText(15, 6, 3), "1x2");
   EXPECT_EQ(foreground(15, 6), gameState.colorGold);
   EXPECT_EQ(foreground(17, 6), gameState.colorRubin);
   EXPECT_EQ(screenText(15, 8, 3), "3x ");
   EXPECT_EQ(foreground(15, 8), gameState.colorGold);
   EXPECT_EQ(foreground(17, 8), gameState.colorRubin);  // empty: a blank in Rubin's colour
-  EXPECT_EQ(console::readCell(17, 8).attribute >> 4, gameState.colorBackground);
+  EXPECT_EQ(console::readCell(con, 17, 8).attribute >> 4, gameState.colorBackground);
 }
 
 TEST_F(BoardDisplayTest, TotalsAndBonusSitRightAlignedInTheirBoxes) {
   gameState.pieceTotal[gold] = 7;
   gameState.pieceTotal[rubin] = 123;
-  showPieceTotals();
+  showPieceTotals(con, gameState);
   EXPECT_EQ(screenText(8, 11, 2), " 7");
   EXPECT_EQ(foreground(9, 11), gameState.colorGold);
   EXPECT_EQ(screenText(31, 11, 3), "123") << "a wider number takes the room it needs";
@@ -76,12 +77,12 @@ TEST_F(BoardDisplayTest, TotalsAndBonusSitRightAlignedInTheirBoxes) {
 
   gameState.currentPlayer = rubin;
   gameState.bonus = 0;
-  showBonus();
+  showBonus(con, gameState);
   EXPECT_EQ(screenText(31, 5, 7), "      0");
   EXPECT_EQ(foreground(37, 5), gameState.colorRubin);
   gameState.currentPlayer = gold;
   gameState.bonus = 39304;
-  showBonus();
+  showBonus(con, gameState);
   EXPECT_EQ(screenText(31, 5, 7), "  39304");
   EXPECT_EQ(foreground(37, 5), gameState.colorGold);
 }
@@ -89,7 +90,7 @@ TEST_F(BoardDisplayTest, TotalsAndBonusSitRightAlignedInTheirBoxes) {
 TEST_F(BoardDisplayTest, ScorePanelFrameAndScores) {
   gameState.score[gold] = 42;
   gameState.score[rubin] = 1060;
-  drawScorePanel();
+  drawScorePanel(con, gameState);
   EXPECT_EQ(screenText(13, 1, 15), "╔══════╤══════╗"_cp);
   EXPECT_EQ(screenText(13, 2, 15), "║    42│1060  ║"_cp);
   EXPECT_EQ(screenText(13, 3, 15), "╚══════╧══════╝"_cp);
@@ -102,15 +103,15 @@ TEST_F(BoardDisplayTest, ScorePanelFrameAndScores) {
 TEST_F(BoardDisplayTest, LongGoldScorePushesTheDividerAndRubinsScoreRight) {
   gameState.score[gold] = 1234567;
   gameState.score[rubin] = 89;
-  drawScorePanel();
+  drawScorePanel(con, gameState);
   EXPECT_EQ(screenText(14, 2, 11), std::string("1234567│89 "_cp));
   EXPECT_EQ(foreground(21, 2), gameState.colorFrame);
 }
 
 TEST_F(BoardDisplayTest, PlayerPanelsFillRowsTwentyOneToTwentyFiveAndNothingAboveMoves) {
   fillScreen('x');
-  console::writeCell(5, 20, {'y', 0x3A});
-  drawPlayerPanels();
+  console::writeCell(con, 5, 20, {'y', 0x3A});
+  drawPlayerPanels(con, gameState);
   EXPECT_EQ(screenText(1, 21, 40), "╔══════════════════╗╔══════════════════╗"_cp);
   EXPECT_EQ(screenText(1, 22, 40), "║                  ║║                  ║"_cp);
   EXPECT_EQ(screenText(1, 23, 40), "╟──────────────────╢╟──────────────────╢"_cp);
@@ -127,7 +128,7 @@ TEST_F(BoardDisplayTest, PlacementWithSoundSweepsUpInFourHertzStepsThenFallsSile
   gameState.soundEffects = true;
   gameState.currentPlayer = gold;
   const std::size_t first = speakerTimeline().size();
-  placePiece(3, 3);
+  playPlacement(testGame(), {3, 3});
   const std::vector<console::SpeakerChange> changes(speakerTimeline().begin() + static_cast<long>(first),
                                                     speakerTimeline().end());
   ASSERT_GE(changes.size(), 3u);
@@ -148,7 +149,7 @@ TEST_F(BoardDisplayTest, PlacementWithSoundSweepsUpInFourHertzStepsThenFallsSile
 TEST_F(BoardDisplayTest, PlacementWithoutSoundIsSilentAndShowsNoHighlight) {
   gameState.currentPlayer = rubin;
   const std::size_t first = speakerTimeline().size();
-  placePiece(3, 3);
+  playPlacement(testGame(), {3, 3});
   EXPECT_EQ(speakerTimeline().size(), first);
   EXPECT_EQ(screenText(19, 10, 1), "1");
   EXPECT_EQ(foreground(19, 10), gameState.colorRubin);
@@ -159,10 +160,10 @@ TEST_F(BoardDisplayTest, PlacementWithoutSoundIsSilentAndShowsNoHighlight) {
 TEST_F(BoardDisplayTest, BurstWithSoundSweepsDownThenPausesTwentyMillisecondsBeforeSilence) {
   loadBoard({"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"});
   gameState.currentPlayer = gold;
-  placePiece(1, 1);
+  playPlacement(testGame(), {1, 1});
   gameState.soundEffects = true;
   const std::size_t first = speakerTimeline().size();
-  runChainReaction();
+  playChainReaction(testGame());
   const std::vector<console::SpeakerChange> changes(speakerTimeline().begin() + static_cast<long>(first),
                                                     speakerTimeline().end());
   ASSERT_GE(changes.size(), 3u);
@@ -181,11 +182,11 @@ TEST_F(BoardDisplayTest, BurstWithSoundSweepsDownThenPausesTwentyMillisecondsBef
 
 TEST_F(BoardDisplayTest, ToneStepSoundsFortyTimesNForOneMillisecondAndStaysOn) {
   const std::size_t first = speakerTimeline().size();
-  const long long before_ms = console::millisecondsOfDay();
-  toneStep(100);
+  const long long before_ms = console::millisecondsOfDay(con);
+  toneStep(con, 100);
   ASSERT_EQ(speakerTimeline().size(), first + 1);
   EXPECT_EQ(speakerTimeline().back().frequency_hz, 4000u);
-  EXPECT_EQ(console::millisecondsOfDay() - before_ms, 1);
+  EXPECT_EQ(console::millisecondsOfDay(con) - before_ms, 1);
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 
 #include "console/headless.h"
 #include "console/machine.h"
-#include "game/rules/board.h"
-#include "game/rules/board_display.h"
-#include "game/rules/turn_cycle.h"
-#include "game_fixture.h"
+#include "game/play/screen_layout.h"
+#include "game/play/turn_cycle.h"
+#include "play_fixture.h"
 
 namespace game {
 namespace {
@@ -21,7 +20,7 @@ using testing::loadBoard;
 
 std::string screenText(int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(c, row).character);
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(con, c, row).character);
   return text;
 }
 
@@ -48,7 +47,7 @@ class MoveInputTest : public testing::GameFixture {
     Script script = Script{}.waitFor(" Ihr Zug:   ");
     script.steps.insert(script.steps.end(), input.steps.begin(), input.steps.end());
     console::headless::install(script, options);
-    gameState.mousePresent = console::mouseReset();
+    gameState.mousePresent = console::mouseReset(con);
   }
 };
 
@@ -63,7 +62,7 @@ TEST_F(MoveInputTest, KeysChooseACellAndOnlyTheAcceptedOnesAreEchoed) {
   };
   for (const auto& c : cases) {
     run(Script{}.keys(c.keys));
-    const BoardCell cell = readMove();
+    const BoardCell cell = readMove(testGame());
     EXPECT_EQ(cellName(cell), c.cell) << c.keys;
     EXPECT_EQ(screenText(3, 24, 12), std::string(" Ihr Zug: ") + c.cell) << c.keys;
   }
@@ -72,24 +71,24 @@ TEST_F(MoveInputTest, KeysChooseACellAndOnlyTheAcceptedOnesAreEchoed) {
 // Keys are taken code by code: F7 gives 0 and then the code of "A".
 TEST_F(MoveInputTest, ExtendedKeysSecondCodeCountsLikeAnyOtherKey) {
   run(Script{}.extended(0x41).keys("2"));
-  EXPECT_EQ(cellName(readMove()), "A2");
+  EXPECT_EQ(cellName(readMove(testGame())), "A2");
 }
 
 TEST_F(MoveInputTest, PanelShowsTheMoversNameAndPromptInItsColour) {
   gameState.currentPlayer = rubin;
   gameState.isComputer[rubin] = false;
   run(Script{}.keys("D4"));
-  readMove();
+  readMove(testGame());
   EXPECT_EQ(screenText(23, 22, 5), "Rubin");
   EXPECT_EQ(screenText(23, 24, 12), " Ihr Zug: D4");
-  EXPECT_EQ(console::readCell(33, 24).attribute & 0x0F, gameState.colorRubin);
+  EXPECT_EQ(console::readCell(con, 33, 24).attribute & 0x0F, gameState.colorRubin);
 }
 
 TEST_F(MoveInputTest, OpponentsCellIsRefusedForHalfASecondWithTheTwentyHertzTone) {
   gameState.soundEffects = true;
   const std::size_t first = console::machine().speaker.timeline.size();
   run(Script{}.keys("B1").waitFor("UNGÜLTIG!"_cp).capture("refused").waitFor(" Ihr Zug:   ").keys("C1"));
-  EXPECT_EQ(cellName(readMove()), "C1");
+  EXPECT_EQ(cellName(readMove(testGame())), "C1");
   const auto& timeline = console::machine().speaker.timeline;
   ASSERT_EQ(timeline.size(), first + 2);
   EXPECT_EQ(timeline[first].frequency_hz, 20u);
@@ -102,7 +101,7 @@ TEST_F(MoveInputTest, OpponentsCellIsRefusedForHalfASecondWithTheTwentyHertzTone
 TEST_F(MoveInputTest, RefusalWithoutSoundIsSilent) {
   const std::size_t first = console::machine().speaker.timeline.size();
   run(Script{}.keys("b1").waitFor("UNGÜLTIG!"_cp).waitFor(" Ihr Zug:   ").keys("A1"));
-  EXPECT_EQ(cellName(readMove()), "A1");
+  EXPECT_EQ(cellName(readMove(testGame())), "A1");
   EXPECT_EQ(console::machine().speaker.timeline.size(), first + 1);  // only the silencing
   EXPECT_EQ(console::machine().speaker.timeline.back().frequency_hz, 0u);
 }
@@ -116,7 +115,7 @@ TEST_F(MoveInputTest, ClickOnTheBoardChoosesTheCellUnderThePointer) {
   };
   for (const auto& c : cases) {
     run(Script{}.click(c.column, c.row, c.buttons));
-    EXPECT_EQ(cellName(readMove()), c.cell) << c.column << "," << c.row;
+    EXPECT_EQ(cellName(readMove(testGame())), c.cell) << c.column << "," << c.row;
     EXPECT_EQ(screenText(3, 24, 12), std::string(" Ihr Zug: ") + c.cell);
   }
 }
@@ -125,31 +124,31 @@ TEST_F(MoveInputTest, ClickOffTheCellsIsIgnored) {
   const struct { int column, row; } offBoard[] = {{13, 6}, {14, 6}, {27, 6}, {15, 4}, {15, 17}, {1, 1}, {40, 25}};
   for (const auto& c : offBoard) {
     run(Script{}.click(c.column, c.row).after(100).keys("E2"));
-    EXPECT_EQ(cellName(readMove()), "E2") << c.column << "," << c.row;
+    EXPECT_EQ(cellName(readMove(testGame())), "E2") << c.column << "," << c.row;
     EXPECT_EQ(screenText(3, 24, 12), " Ihr Zug: E2");
   }
 }
 
 TEST_F(MoveInputTest, ButtonHeldWhileKeysAreReadReplacesTheKeyboardsCell) {
   run(Script{}.press(21, 12).keys("C3").after(50).release());
-  EXPECT_EQ(cellName(readMove()), "D4");
+  EXPECT_EQ(cellName(readMove(testGame())), "D4");
 }
 
 TEST_F(MoveInputTest, WithoutAMouseClicksAreNotRead) {
   Options noMouse = personPresent();
   noMouse.mousePresent = false;
   run(Script{}.click(19, 10).after(100).keys("E2"), noMouse);
-  EXPECT_EQ(cellName(readMove()), "E2");
+  EXPECT_EQ(cellName(readMove(testGame())), "E2");
 }
 
 TEST_F(MoveInputTest, ComputerMoveIsEchoedAndReadsNoKey) {
   gameState.isComputer[gold] = true;
   gameState.thinkSeconds = 4;  // a second's pause, in which a key arrives
   run(Script{}.keys("B2"));
-  const BoardCell cell = readMove();
-  EXPECT_TRUE(isLegalMove(cell.col, cell.row));
+  const BoardCell cell = readMove(testGame());
+  EXPECT_TRUE(isLegalMove(gameState, cell.col, cell.row));
   EXPECT_EQ(screenText(3, 24, 12), " Ihr Zug: " + cellName(cell));
-  EXPECT_TRUE(console::keyPressed()) << "typed during the computer's turn, dropped at the next attempt";
+  EXPECT_TRUE(console::keyPressed(con)) << "typed during the computer's turn, dropped at the next attempt";
 }
 
 TEST_F(MoveInputTest, ThinkSecondsIsTheTurnsLengthModulo65536) {
@@ -162,35 +161,29 @@ TEST_F(MoveInputTest, ThinkSecondsIsTheTurnsLengthModulo65536) {
     Options options;
     options.startMillisecondsOfDay = c.start_ms;
     run(Script{}.after(c.wait_ms).keys("A1"), options);
-    readMove();
+    readMove(testGame());
     EXPECT_EQ(gameState.thinkSeconds, c.thinkSeconds) << c.start_ms;
   }
 }
 
-// ---- Ends of the program, run in a child process --------------------------------------------
+// ---- Ends of the program ---------------------------------------------------------------------
 
-int readMoveProgram(int, char**) {
-  testing::allowExit();
-  console::setMode(console::mode40x25);
-  gameState = GameState{};
-  testing::usePlayingColours(gameState);
-  gameState.currentPlayer = gold;
-  gameState.playerName[gold] = "Anna";
-  readMove();
-  return 3;  // not reached when the program ends through its exit path
-}
-
-TEST(MoveInputExitTest, EscapeOrTheEndOfInputEndsTheProgramWithExitCodeZero) {
+// Escape, or the keyboard ending for good, ends the program: the way out unwinds with exit code 0.
+TEST_F(MoveInputTest, EscapeOrTheEndOfInputEndsTheProgramWithExitCodeZero) {
   const Script scripts[] = {
-      Script{}.waitFor(" Ihr Zug:   ").key(console::keyEscape),
-      Script{}.waitFor(" Ihr Zug:   ").keys("c").key(console::keyEscape),
-      Script{}.waitFor(" Ihr Zug:   ").keys("x9").key(console::keyEscape).keys("A1"),
-      Script{}.waitFor(" Ihr Zug:   ").keys("B"),  // then the keyboard ends
+      Script{}.key(console::keyEscape),
+      Script{}.keys("c").key(console::keyEscape),
+      Script{}.keys("x9").key(console::keyEscape).keys("A1"),
+      Script{}.keys("B"),  // then the keyboard ends
   };
   for (const Script& script : scripts) {
-    const auto result = console::headless::runProgram(readMoveProgram, {}, script);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_FALSE(result.timedOut);
+    run(script, Options{});
+    try {
+      readMove(testGame());
+      ADD_FAILURE() << "the move input returned";
+    } catch (const console::ProgramExit& exit) {
+      EXPECT_EQ(exit.exitCode, 0);
+    }
   }
 }
 
@@ -206,7 +199,7 @@ TEST_F(PlayGameTest, TwoPersonsPlayToAWinStartingWithTheFlippedPlayer) {
                                  .waitFor(" Ihr Zug:   ").keys("A1").waitFor(" Ihr Zug: A1")
                                  .waitFor(" Ihr Zug:   ").keys("a2").waitFor(" Ihr Zug: A2")
                                  .waitFor(" Ihr Zug:   ").keys("A1"));
-  playGame();
+  playGame(testGame());
   EXPECT_EQ(gameState.startingPlayer, gold);
   EXPECT_EQ(gameState.currentPlayer, gold);
   EXPECT_EQ(testing::boardRowText(1), ". g1 . . . .");
@@ -227,7 +220,7 @@ TEST_F(PlayGameTest, ComputerAgainstComputerGamesEndWithTheWinnersPiecesOnlyAndT
   gameState.startingPlayer = gold;
   for (int game = 0; game < 10; ++game) {
     const std::uint8_t starter = opponentOf(gameState.startingPlayer);
-    playGame();
+    playGame(testGame());
     EXPECT_EQ(gameState.startingPlayer, starter) << "each game lets the other player begin";
     const std::uint8_t winner = gameState.currentPlayer;
     EXPECT_EQ(gameState.pieceTotal[opponentOf(winner)], 0);
@@ -236,10 +229,10 @@ TEST_F(PlayGameTest, ComputerAgainstComputerGamesEndWithTheWinnersPiecesOnlyAndT
       for (int row = 1; row <= boardSize; ++row) {
         const int count = gameState.pieceCount[col][row];
         if (count >= 10) continue;
-        const console::Cell shown = console::readCell(cellScreenColumn(col), cellScreenRow(row));
+        const console::Cell shown = console::readCell(con, cellScreenColumn(col), cellScreenRow(row));
         EXPECT_EQ(shown.character, count == 0 ? ' ' : '0' + count);
       }
-    console::delay(1230);  // another time of day for the next game's choices
+    console::delay(con, 1230);  // another time of day for the next game's choices
   }
 }
 

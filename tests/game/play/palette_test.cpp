@@ -6,17 +6,16 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "game/rules/game_services.h"
-#include "game/screens/palette.h"
-#include "screens_test_support.h"
+#include "game/play/palette.h"
+#include "play_fixture.h"
 
 namespace game {
 namespace {
 
 // The three draws of 0..63 that one drift step makes, one per component.
 std::array<int, 3> drawsOfSeed(std::uint32_t seed) {
-  console::randomSeed(seed);
-  return {console::random(64), console::random(64), console::random(64)};
+  console::randomSeed(con, seed);
+  return {console::random(con, 64), console::random(con, 64), console::random(con, 64)};
 }
 
 // A seed whose draws all differ from `value`, or all equal it.
@@ -34,13 +33,13 @@ class DriftTest : public ::testing::Test {
   void SetUp() override {
     testing::failIfTheGameEndsThisProcess();
     console::headless::install(console::headless::Script{});
-    console::setMode(console::mode40x25);
-    resetDriftSteps();
+    console::setMode(con, console::mode40x25);
+    testGame().driftSteps = DriftSteps{};
   }
   static void setEntry(int colour, int value, int step) {
     const auto v = static_cast<std::uint8_t>(value);
-    console::writeDacEntry(colour, console::Rgb{v, v, v});
-    for (auto& component : driftStep) component[colour] = static_cast<std::int8_t>(step);
+    console::writeDacEntry(con, colour, console::Rgb{v, v, v});
+    for (auto& component : testGame().driftSteps.step) component[colour] = static_cast<std::int8_t>(step);
   }
 };
 
@@ -58,37 +57,37 @@ TEST_F(DriftTest, OneStepPerComponentWithinTheBounds) {
   };
   for (const auto& c : cases) {
     setEntry(11, c.value, c.step);
-    console::randomSeed(seedWhereDrawsHit(c.expectedValue, c.turnByChance));
-    driftPaletteEntry(11);
-    const console::Rgb rgb = console::readDacEntry(11);
+    console::randomSeed(con, seedWhereDrawsHit(c.expectedValue, c.turnByChance));
+    driftPaletteEntry(testGame(), 11);
+    const console::Rgb rgb = console::readDacEntry(con, 11);
     EXPECT_EQ(rgb, (console::Rgb{static_cast<std::uint8_t>(c.expectedValue), static_cast<std::uint8_t>(c.expectedValue),
                                  static_cast<std::uint8_t>(c.expectedValue)}))
         << c.name;
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(driftStep[k][11], c.expectedStep) << c.name << " component " << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(testGame().driftSteps.step[k][11], c.expectedStep) << c.name << " component " << k;
   }
 }
 
 TEST_F(DriftTest, ColoursDriftIndependently) {
   setEntry(4, 30, +1);
   setEntry(11, 30, -1);
-  console::randomSeed(seedWhereDrawsHit(31, false));
-  driftPaletteEntry(4);
-  EXPECT_EQ(console::readDacEntry(4), (console::Rgb{31, 31, 31}));
-  EXPECT_EQ(console::readDacEntry(11), (console::Rgb{30, 30, 30}));
-  EXPECT_EQ(driftStep[0][11], -1);
-  console::randomSeed(seedWhereDrawsHit(29, false));
-  driftPaletteEntry(11);
-  EXPECT_EQ(console::readDacEntry(11), (console::Rgb{29, 29, 29}));
-  EXPECT_EQ(console::readDacEntry(4), (console::Rgb{31, 31, 31}));
+  console::randomSeed(con, seedWhereDrawsHit(31, false));
+  driftPaletteEntry(testGame(), 4);
+  EXPECT_EQ(console::readDacEntry(con, 4), (console::Rgb{31, 31, 31}));
+  EXPECT_EQ(console::readDacEntry(con, 11), (console::Rgb{30, 30, 30}));
+  EXPECT_EQ(testGame().driftSteps.step[0][11], -1);
+  console::randomSeed(con, seedWhereDrawsHit(29, false));
+  driftPaletteEntry(testGame(), 11);
+  EXPECT_EQ(console::readDacEntry(con, 11), (console::Rgb{29, 29, 29}));
+  EXPECT_EQ(console::readDacEntry(con, 4), (console::Rgb{31, 31, 31}));
 }
 
 TEST_F(DriftTest, WalkStaysWithinTheBoundsAndReachesBoth) {
   setEntry(11, 0, +1);
-  console::randomSeed(7);
+  console::randomSeed(con, 7);
   bool sawLowest = false, sawHighest = false;
   for (int i = 0; i < 5000; ++i) {
-    driftPaletteEntry(11);
-    const console::Rgb rgb = console::readDacEntry(11);
+    driftPaletteEntry(testGame(), 11);
+    const console::Rgb rgb = console::readDacEntry(con, 11);
     for (int v : {rgb.red, rgb.green, rgb.blue}) {
       ASSERT_GE(v, driftLowest);
       ASSERT_LE(v, driftHighest);
@@ -102,12 +101,12 @@ TEST_F(DriftTest, WalkStaysWithinTheBoundsAndReachesBoth) {
 
 // A step waits for the display's retrace, so a waiting loop of steps keeps to the frame rate.
 TEST_F(DriftTest, WaitingLoopRunsOnePassPerFrame) {
-  const long long before_ms = console::millisecondsOfDay();
+  const long long before_ms = console::millisecondsOfDay(con);
   for (int i = 0; i < 70; ++i) {
-    console::keyPressed();
-    driftPaletteEntry(11);
+    console::keyPressed(con);
+    driftPaletteEntry(testGame(), 11);
   }
-  const long long elapsed_ms = console::millisecondsOfDay() - before_ms;
+  const long long elapsed_ms = console::millisecondsOfDay(con) - before_ms;
   EXPECT_GE(elapsed_ms, 980);
   EXPECT_LE(elapsed_ms, 1020);
 }
