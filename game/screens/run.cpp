@@ -59,7 +59,7 @@ void prepareFirstGame(Game& g) {
   showPieceTotals(g.con, s);
 }
 
-void playRun(Game& g) {
+int playRun(Game& g) {
   startRun(g);
   prepareFirstGame(g);
   GameState& s = g.state;
@@ -70,6 +70,7 @@ void playRun(Game& g) {
   updateBestList(g, s.playerName[gold], s.playerName[rubin], s.score[gold], s.score[rubin]);
   s.endClock = readClock(g.con);
   showAdvertPage(g);
+  return 0;
 }
 
 }  // namespace
@@ -80,12 +81,10 @@ void restoreConsole(Game& g) {
   restoreStartScreen(g);
 }
 
-int klaxeMain(Game& g, int argc, char** argv) {
-  console::start(g.con, argc, argv, console::Presentation::fullScreen);
-  console::enableSpeakerAudio(g.con);
+int playToTheEnd(Game& g, const std::function<int(Game&)>& run) {
   int exitCode = 0;
   try {
-    playRun(g);
+    exitCode = run(g);
   } catch (const console::ProgramExit& exit) {
     exitCode = exit.exitCode;
   }
@@ -93,6 +92,12 @@ int klaxeMain(Game& g, int argc, char** argv) {
   exitCode = console::finishProgram(g.con, exitCode);
   runningGame = nullptr;
   return exitCode;
+}
+
+int klaxeMain(Game& g, int argc, char** argv) {
+  console::start(g.con, argc, argv, console::Presentation::fullScreen);
+  console::enableSpeakerAudio(g.con);
+  return playToTheEnd(g, playRun);
 }
 
 }  // namespace game

@@ -8,10 +8,9 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/machine.h"
-#include "game/rules/game_state.h"
 #include "game/screens/advert_page.h"
 #include "game/screens/advert_texts.h"
-#include "game_fixture.h"
+#include "screens_test_support.h"
 
 namespace game {
 namespace {
@@ -28,13 +27,13 @@ class AdvertPage : public ::testing::Test {
     options.startMillisecondsOfDay = clock_ms;
     options.endInputWhenScriptDone = false;
     console::headless::install(console::headless::Script{}.key(' ').after(5000).key('y'), options);
-    gameState = GameState{};
+    testing::freshRun();
     testing::usePlayingColours(gameState);
     gameState.savedVideoMode = console::mode80x25;
-    console::setMode(console::mode40x25);
-    console::write("marker");
+    console::setMode(con, console::mode40x25);
+    console::write(con, "marker");
   }
-  bool pageShown() { return console::readMode() == console::mode80x25; }
+  bool pageShown() { return console::readMode(con) == console::mode80x25; }
 };
 
 struct RunCase {
@@ -61,11 +60,11 @@ TEST_P(AdvertTwoMinuteRule, DecidesWhetherThePageIsShown) {
   start();
   gameState.startSeconds = c.startSeconds;
   gameState.endClock = c.end;
-  showAdvertPage();
+  showAdvertPage(testGame());
   EXPECT_EQ(pageShown(), c.shown);
   if (!c.shown) {
     EXPECT_TRUE(console::headless::shows(console::headless::snapshot(), "marker")) << "the screen was changed";
-    EXPECT_TRUE(console::keyPressed()) << "a key was read";
+    EXPECT_TRUE(console::keyPressed(con)) << "a key was read";
   }
 }
 
@@ -83,12 +82,12 @@ TEST_F(AdvertPage, PageInTheStartModeWaitsForAKeyPressedWhileItIsShown) {
   gameState.startSeconds = secondsOf(11, 0, 0);
   gameState.endClock = {12, 0, 0, 0};
   gameState.soundEffects = true;
-  console::sound(440);
-  showAdvertPage();
+  console::sound(con, 440);
+  showAdvertPage(testGame());
 
   const console::headless::Snapshot s = console::headless::snapshot();
-  EXPECT_GE(console::millisecondsOfDay(), 12LL * 3600 * 1000 + 5000) << "the key typed ahead ended the page";
-  EXPECT_FALSE(console::keyPressed());
+  EXPECT_GE(console::millisecondsOfDay(con), 12LL * 3600 * 1000 + 5000) << "the key typed ahead ended the page";
+  EXPECT_FALSE(console::keyPressed(con));
   EXPECT_EQ(s.mode, console::mode80x25);
   const int page = shownPage(s);
   ASSERT_NE(page, 0);
@@ -111,7 +110,7 @@ TEST_F(AdvertPage, EachPageComesUpAboutEquallyOften) {
     start(13LL * 3600 * 1000 + run * 1237LL);
     gameState.startSeconds = 0;
     gameState.endClock = {13, 0, 0, 0};
-    showAdvertPage();
+    showAdvertPage(testGame());
     ++count[static_cast<std::size_t>(shownPage(console::headless::snapshot()))];
   }
   EXPECT_EQ(count[0], 0);

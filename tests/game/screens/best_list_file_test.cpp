@@ -17,9 +17,9 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "game/screens/best_list.h"
-#include "game/screens/best_list_file.h"
-#include "game/screens/best_list_table.h"
-#include "game_fixture.h"
+#include "game/storage/best_list_file.h"
+#include "game/storage/best_list_table.h"
+#include "tests/game/play/play_fixture.h"
 
 namespace game {
 namespace {
@@ -67,22 +67,22 @@ class BestListFile : public ::testing::Test {
     programDirectory = root / "bin";
     fs::create_directories(programDirectory);
     path = programDirectory / "klaxe.HSC";
-    setBestListPath(path);
     console::headless::install(console::headless::Script{});
-    gameState = GameState{};
+    testing::freshRun();
+    testGame().bestListPath = path;
     testing::usePlayingColours(gameState);
-    console::setMode(console::mode40x25);
-    console::textBackground(gameState.colorBackground);
+    console::setMode(con, console::mode40x25);
+    console::textBackground(con, gameState.colorBackground);
   }
   void TearDown() override {
-    setBestListPath("");
+    testGame().bestListPath.clear();
     fs::permissions(programDirectory, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root);
   }
   // The list waits for a key: one is typed for each update.
   void update(const char* name1, const char* name2, std::int32_t score1, std::int32_t score2) {
     console::headless::install(console::headless::Script{}.key(' '));
-    updateBestList(name1, name2, score1, score2);
+    updateBestList(testGame(), name1, name2, score1, score2);
   }
   bool listShown() { return console::headless::shows(console::headless::snapshot(), "BESTENLISTE"); }
 
@@ -115,7 +115,7 @@ TEST_P(BestListFileCases, ReadUpdateAndSave) {
   if (c.content) putFile(path, *c.content);
   if (c.readOnly) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-  EXPECT_EQ(readBestScore(), c.bestScore);
+  EXPECT_EQ(readBestScore(testGame()), c.bestScore);
   update("Anna", "Bert", 120, 80);
 
   const std::optional<std::string> after = fileBytes(path);
@@ -152,10 +152,10 @@ TEST_F(BestListFile, ReadOnlyProgramFolderKeepsTheListInTheUserDataFolder) {
   std::int32_t score = 100;
   for (const Case& c : cases) {
     ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome), home("HOME", c.home);
-    EXPECT_EQ(readBestScore(), 0);
+    EXPECT_EQ(readBestScore(testGame()), 0);
     update("Anna", "Bert", score, 80);
     EXPECT_EQ(fileBytes(c.expected).value_or("").size(), 420u) << c.expected;
-    EXPECT_EQ(readBestScore(), score) << "the list is read where it was written";
+    EXPECT_EQ(readBestScore(testGame()), score) << "the list is read where it was written";
     score += 10;
   }
   EXPECT_FALSE(fs::exists(path));
@@ -167,10 +167,10 @@ TEST_F(BestListFile, NameIsUsedWholeHoweverLongThePath) {
   fs::create_directories(deep);
   const fs::path longPath = deep / "klaxe.HSC";
   ASSERT_GT(longPath.string().size(), 200u);
-  setBestListPath(longPath);
+  testGame().bestListPath = longPath;
   update("Anna", "Bert", 120, 80);
   EXPECT_EQ(fileBytes(longPath).value_or("").size(), 420u);
-  EXPECT_EQ(readBestScore(), 120);
+  EXPECT_EQ(readBestScore(testGame()), 120);
 }
 
 TEST_F(BestListFile, SaveThatFailsHalfWayLeavesTheOldListWhole) {
@@ -240,12 +240,12 @@ TEST_F(BestListFile, ShowsTheFramedListUntilAnyKey) {
   console::headless::Options options;
   options.endInputWhenScriptDone = false;
   console::headless::install(console::headless::Script{}.after(3000).extended(console::scanF1), options);
-  updateBestList("Anna", "Bert", 120, 80);
+  updateBestList(testGame(), "Anna", "Bert", 120, 80);
 
   const console::headless::Snapshot s = console::headless::snapshot();
   using console::headless::rowText;
-  EXPECT_GE(console::millisecondsOfDay(), options.startMillisecondsOfDay + 3000) << "the list did not wait for a key";
-  EXPECT_FALSE(console::keyPressed()) << "the second code of the key was left waiting";
+  EXPECT_GE(console::millisecondsOfDay(con), options.startMillisecondsOfDay + 3000) << "the list did not wait for a key";
+  EXPECT_FALSE(console::keyPressed(con)) << "the second code of the key was left waiting";
   EXPECT_EQ(rowText(s, 1), "╔═══════KLAXENBÜRGEL-BESTENLISTE═══════╗"_cp);
   EXPECT_EQ(rowText(s, 2), "║                                      ║"_cp);
   EXPECT_EQ(rowText(s, 3), "║    1    ABCDEFGHIJKLMNOP123456789    ║"_cp);

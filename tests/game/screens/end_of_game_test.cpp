@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/board_display.h"
+#include "game/play/board_display.h"
 #include "game/screens/end_of_game.h"
 #include "screens_test_support.h"
 
@@ -30,7 +30,7 @@ void prepareWin(const Payout& p) {
   s.score[p.winner] = p.winnerScore;
   s.score[opponentOf(p.winner)] = p.loserScore;
   s.soundEffects = p.sound;
-  drawPlayerPanels();
+  drawPlayerPanels(con, s);
 }
 
 TEST(ConcludeGame, PiecesAndBonusMoveIntoTheWinnersScore) {
@@ -44,7 +44,7 @@ TEST(ConcludeGame, PiecesAndBonusMoveIntoTheWinnersScore) {
     startOnPlayingScreen(Script{}.keys(c.keys));
     prepareWin(c.win);
     const std::int32_t loserBefore = gameState.score[opponentOf(c.win.winner)];
-    concludeGame();
+    concludeGame(testGame());
     EXPECT_EQ(gameState.score[c.win.winner], c.winnerScore) << c.name;
     EXPECT_EQ(gameState.score[opponentOf(c.win.winner)], loserBefore) << c.name;
     EXPECT_EQ(gameState.pieceTotal[c.win.winner], 0) << c.name;
@@ -52,10 +52,10 @@ TEST(ConcludeGame, PiecesAndBonusMoveIntoTheWinnersScore) {
     EXPECT_EQ(gameState.quitRequested, c.quit) << c.name;
     const int totalColumn = c.win.winner == gold ? 8 : 31;
     EXPECT_EQ(screenText(totalColumn, 11, 2), " 0") << c.name;
-    EXPECT_EQ(console::readCell(totalColumn + 1, 11).attribute & 0x0F, playerColor(c.win.winner)) << c.name;
+    EXPECT_EQ(console::readCell(con, totalColumn + 1, 11).attribute & 0x0F, playerColor(gameState, c.win.winner)) << c.name;
     EXPECT_EQ(screenText(31, 5, 7), "      0") << c.name;
     // The question row shows the pattern again.
-    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(column, 20), patternCell()) << c.name;
+    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(con, column, 20), patternCell(gameState)) << c.name;
   }
 }
 
@@ -63,26 +63,26 @@ TEST(ConcludeGame, LabelsBlinkInThePlayersColours) {
   for (std::uint8_t winner : {gold, rubin}) {
     startOnPlayingScreen(Script{}.keys("n"));
     prepareWin({winner, 2, 0, 0, 0, false});
-    concludeGame();
+    concludeGame(testGame());
     const int winnerColumn = winner == gold ? 3 : 23, loserColumn = winner == gold ? 23 : 3;
     EXPECT_EQ(screenText(winnerColumn, 24, 12), " GEWONNEN ! ");
     EXPECT_EQ(screenText(loserColumn, 24, 12), " VERLOREN ! ");
-    EXPECT_EQ(console::readCell(winnerColumn + 1, 24).attribute, 0xB0 | playerColor(winner));
-    EXPECT_EQ(console::readCell(loserColumn + 1, 24).attribute, 0xB0 | playerColor(opponentOf(winner)));
+    EXPECT_EQ(console::readCell(con, winnerColumn + 1, 24).attribute, 0xB0 | playerColor(gameState, winner));
+    EXPECT_EQ(console::readCell(con, loserColumn + 1, 24).attribute, 0xB0 | playerColor(gameState, opponentOf(winner)));
   }
 }
 
 // In a child, so the speaker timeline comes back: one payout with the question answered no.
 Payout childPayout;
 int concludeInChild(int, char**) {
-  gameState = GameState{};
-  gameState.savedVideoMode = console::mode80x25;
-  setBestListPath(runBestListPath());
-  setupPlayingScreen();
-  console::addExitHook(restoreAndExit);
-  prepareWin(childPayout);
-  concludeGame();
-  return 0;
+  freshRun();
+  return playInChild([](Game& g) {
+    g.state.savedVideoMode = console::mode80x25;
+    setupPlayingScreen(g);
+    prepareWin(childPayout);
+    concludeGame(g);
+    return 0;
+  });
 }
 
 std::vector<console::SpeakerChange> speakerOfPayout(const Payout& p) {

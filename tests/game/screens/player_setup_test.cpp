@@ -33,7 +33,7 @@ TEST(NameInput, NamesAsTypedBecomePlayersOrComputer) {
   };
   for (const auto& c : cases) {
     startOnPlayingScreen(Script{}.keys(c.gold + "\r" + c.rubin + "\rn"));
-    setupPlayers();
+    setupPlayers(testGame());
     EXPECT_EQ(gameState.playerName[gold], c.expectGold) << c.name;
     EXPECT_EQ(gameState.playerName[rubin], c.expectRubin) << c.name;
     EXPECT_EQ(gameState.isComputer[gold], c.goldComputer) << c.name;
@@ -126,8 +126,8 @@ class YesNoTest : public ::testing::Test {
   void ask(const Script& script, const Options& options = {}) {
     startOnPlayingScreen(Script{}, options);
     console::headless::install(script, options);
-    console::textColor(gameState.colorHighlight);
-    console::gotoXY(3, 22);
+    console::textColor(con, gameState.colorHighlight);
+    console::gotoXY(con, 3, 22);
   }
 };
 
@@ -143,12 +143,12 @@ TEST_F(YesNoTest, KeysAnswerCodeByCode) {
   };
   for (const auto& c : cases) {
     ask(c.keys);
-    EXPECT_EQ(askYesNo("Frage"), c.yes) << c.name;
+    EXPECT_EQ(askYesNo(testGame(), "Frage"), c.yes) << c.name;
     const std::string expected = std::string("Frage (J/N)? ") + (c.yes ? "Ja" : "Nein");
     const int length = static_cast<int>(expected.size());
     EXPECT_EQ(screenText(3, 22, length), expected) << c.name;
-    EXPECT_EQ(console::readCell(3 + length, 22), patternCell()) << c.name << ": nothing else was echoed";
-    EXPECT_EQ(console::whereX(), 3 + length) << c.name;
+    EXPECT_EQ(console::readCell(con, 3 + length, 22), patternCell(gameState)) << c.name << ": nothing else was echoed";
+    EXPECT_EQ(console::whereX(con), 3 + length) << c.name;
   }
 }
 
@@ -163,8 +163,8 @@ TEST_F(YesNoTest, MouseButtonsAnswerWhenReleased) {
   keyboardStaysOpen.endInputWhenScriptDone = false;
   for (const auto& c : cases) {
     ask(c.input, keyboardStaysOpen);
-    gameState.mousePresent = console::mouseReset();
-    EXPECT_EQ(askYesNo("Frage"), c.yes) << c.name;
+    gameState.mousePresent = console::mouseReset(con);
+    EXPECT_EQ(askYesNo(testGame(), "Frage"), c.yes) << c.name;
   }
 }
 
@@ -173,16 +173,16 @@ TEST_F(YesNoTest, ButtonsCountOnlyWithAMouse) {
   noMouse.mousePresent = false;
   ask(Script{}.click(20, 10, 2).after(100).keys("j"), noMouse);
   gameState.mousePresent = false;
-  EXPECT_TRUE(askYesNo("Frage"));
+  EXPECT_TRUE(askYesNo(testGame(), "Frage"));
 }
 
 TEST_F(YesNoTest, UnansweredQuestionSaysYesAfterTenThousandPasses) {
   Options nobody;
   nobody.endInputWhenScriptDone = false;
   ask(Script{}, nobody);
-  const long long before_ms = console::millisecondsOfDay();
-  EXPECT_TRUE(askYesNo("Frage"));
-  const long long elapsed_ms = console::millisecondsOfDay() - before_ms;
+  const long long before_ms = console::millisecondsOfDay(con);
+  EXPECT_TRUE(askYesNo(testGame(), "Frage"));
+  const long long elapsed_ms = console::millisecondsOfDay(con) - before_ms;
   EXPECT_EQ(screenText(3, 22, 15), "Frage (J/N)? Ja");
   // Each pass waits 1 ms and then for the next retrace: 10000 frames at 70 a second.
   EXPECT_NEAR(static_cast<double>(elapsed_ms), yesNoTimeoutPasses * 1000.0 / 70, 100.0);
@@ -190,22 +190,22 @@ TEST_F(YesNoTest, UnansweredQuestionSaysYesAfterTenThousandPasses) {
 
 TEST_F(YesNoTest, QuestionLetsTheGlowingColourDrift) {
   ask(Script{}.after(1000).keys("n"));
-  const console::Rgb before = console::readDacEntry(11);
-  askYesNo("Frage");
-  EXPECT_NE(console::readDacEntry(11), before);
-  EXPECT_EQ(console::readDacEntry(4), (console::Rgb{0, 21, 42})) << "only the glowing colour drifts here";
+  const console::Rgb before = console::readDacEntry(con, 11);
+  askYesNo(testGame(), "Frage");
+  EXPECT_NE(console::readDacEntry(con, 11), before);
+  EXPECT_EQ(console::readDacEntry(con, 4), (console::Rgb{0, 21, 42})) << "only the glowing colour drifts here";
 }
 
 // In a child: the playing screen, then the question with the script's keys.
 int askThenReturn(int, char**) {
-  gameState = GameState{};
-  gameState.savedVideoMode = console::mode80x25;
-  setBestListPath(runBestListPath());
-  setupPlayingScreen();
-  console::addExitHook(restoreAndExit);
-  console::gotoXY(3, 22);
-  askYesNo("Frage");
-  return 5;
+  freshRun();
+  return playInChild([](Game& g) {
+    g.state.savedVideoMode = console::mode80x25;
+    setupPlayingScreen(g);
+    console::gotoXY(g.con, 3, 22);
+    askYesNo(g, "Frage");
+    return 5;
+  });
 }
 
 TEST(YesNoEscape, EscapeEndsTheProgramThroughTheOneWayOut) {

@@ -32,10 +32,10 @@ TEST_F(PlayingScreenTest, BoardFrameRowsAreExact) {
   for (int row = 4; row <= 18; ++row) {
     EXPECT_EQ(screenText(13, row, 15), expected[row - 4]) << "row " << row;
     for (int column = 13; column <= 27; ++column)
-      EXPECT_EQ(console::readCell(column, row).attribute, frameAttribute) << column << "," << row;
+      EXPECT_EQ(console::readCell(con, column, row).attribute, frameAttribute) << column << "," << row;
     // The pattern frames the board on both sides.
-    EXPECT_EQ(console::readCell(12, row), patternCell()) << row;
-    EXPECT_EQ(console::readCell(28, row), patternCell()) << row;
+    EXPECT_EQ(console::readCell(con, 12, row), patternCell(gameState)) << row;
+    EXPECT_EQ(console::readCell(con, 28, row), patternCell(gameState)) << row;
   }
 }
 
@@ -48,31 +48,31 @@ TEST_F(PlayingScreenTest, BoxesShowBestScoreAndBonus) {
   };
   for (const auto& box : boxes)
     EXPECT_EQ(screenText(box.column, box.row, static_cast<int>(box.text.size())), box.text) << box.column << "," << box.row;
-  EXPECT_EQ(console::readCell(3, 4).attribute, frameAttribute);
-  EXPECT_EQ(console::readCell(9, 5).attribute, 0x3B) << "the best score is in the glowing colour";
+  EXPECT_EQ(console::readCell(con, 3, 4).attribute, frameAttribute);
+  EXPECT_EQ(console::readCell(con, 9, 5).attribute, 0x3B) << "the best score is in the glowing colour";
 }
 
 TEST_F(PlayingScreenTest, EverythingElseIsPatternAndTheProbeRowIsRestored) {
   // The probe's row 2 and the outer rows, where nothing but the pattern is left.
   for (int row : {1, 2, 3, 19, 20, 21, 22, 23, 24, 25})
-    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(column, row), patternCell()) << column << "," << row;
-  EXPECT_EQ(patternCell(), (console::Cell{0xB0, patternAttribute}));
-  EXPECT_EQ(console::textAttribute(), 0x3F) << "highlight on background when set-up returns";
+    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(con, column, row), patternCell(gameState)) << column << "," << row;
+  EXPECT_EQ(patternCell(gameState), (console::Cell{0xB0, patternAttribute}));
+  EXPECT_EQ(console::textAttribute(con), 0x3F) << "highlight on background when set-up returns";
 }
 
 TEST_F(PlayingScreenTest, ColourTableAfterSetup) {
-  for (int reg = 0; reg < 16; ++reg) EXPECT_EQ(console::paletteRegister(reg), reg) << reg;
+  for (int reg = 0; reg < 16; ++reg) EXPECT_EQ(console::paletteRegister(con, reg), reg) << reg;
   const struct { int entry; console::Rgb rgb; } loaded[] = {
       {1, {63, 63, 21}}, {6, {63, 63, 21}}, {2, {63, 0, 0}},    {5, {63, 0, 0}},
       {3, {0, 0, 21}},   {4, {0, 21, 42}},  {9, {21, 42, 42}},  {14, {21, 42, 42}},
       {10, {0, 21, 42}}, {13, {0, 21, 42}}, {15, {63, 63, 63}}, {8, {63, 63, 63}},
   };
-  for (const auto& e : loaded) EXPECT_EQ(console::readDacEntry(e.entry), e.rgb) << "entry " << e.entry;
+  for (const auto& e : loaded) EXPECT_EQ(console::readDacEntry(con, e.entry), e.rgb) << "entry " << e.entry;
   // Entries 0, 7, 11 and 12 keep what the mode set gave them.
-  EXPECT_EQ(console::readDacEntry(0), (console::Rgb{0, 0, 0}));
-  EXPECT_EQ(console::readDacEntry(7), (console::Rgb{42, 42, 42}));
-  EXPECT_EQ(console::readDacEntry(11), (console::Rgb{0, 42, 63}));
-  EXPECT_EQ(console::readDacEntry(12), (console::Rgb{42, 0, 21}));
+  EXPECT_EQ(console::readDacEntry(con, 0), (console::Rgb{0, 0, 0}));
+  EXPECT_EQ(console::readDacEntry(con, 7), (console::Rgb{42, 42, 42}));
+  EXPECT_EQ(console::readDacEntry(con, 11), (console::Rgb{0, 42, 63}));
+  EXPECT_EQ(console::readDacEntry(con, 12), (console::Rgb{42, 0, 21}));
   EXPECT_EQ(gameState.colorGold, 1);
   EXPECT_EQ(gameState.colorRubin, 2);
   EXPECT_EQ(gameState.colorBackground, 3);
@@ -85,14 +85,14 @@ TEST_F(PlayingScreenTest, ColourTableAfterSetup) {
 TEST_F(PlayingScreenTest, FillPatternRunsFromTheCursorToTheRowEndAndLeavesTheCursor) {
   const struct { int column, row; } starts[] = {{40, 7}, {1, 19}, {21, 20}};
   for (const auto& start : starts) {
-    for (int column = 1; column <= 40; ++column) console::writeCell(column, start.row, console::Cell{'x', 0x07});
-    console::gotoXY(start.column, start.row);
-    fillPatternToRowEnd();
-    EXPECT_EQ(console::whereX(), start.column);
-    EXPECT_EQ(console::whereY(), start.row);
+    for (int column = 1; column <= 40; ++column) console::writeCell(con, column, start.row, console::Cell{'x', 0x07});
+    console::gotoXY(con, start.column, start.row);
+    fillPatternToRowEnd(testGame());
+    EXPECT_EQ(console::whereX(con), start.column);
+    EXPECT_EQ(console::whereY(con), start.row);
     for (int column = 1; column <= 40; ++column) {
-      const console::Cell expected = column >= start.column ? patternCell() : console::Cell{'x', 0x07};
-      EXPECT_EQ(console::readCell(column, start.row), expected) << column << "," << start.row;
+      const console::Cell expected = column >= start.column ? patternCell(gameState) : console::Cell{'x', 0x07};
+      EXPECT_EQ(console::readCell(con, column, start.row), expected) << column << "," << start.row;
     }
   }
 }

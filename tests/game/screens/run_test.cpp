@@ -1,6 +1,9 @@
 // Whole runs of the game: games one after the other with nobody at the keyboard, the ways out and
 // what each leaves behind, and the check of the program file.
+#include <elf.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +25,7 @@ void expectGivenBack(const Result& r) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.last.mode, console::mode80x25);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowText(r.last, row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(cellOf(r.last, 1, 1).attribute, console::startAttribute());
+  EXPECT_EQ(cellOf(r.last, 1, 1).attribute, console::startAttribute(con));
   EXPECT_EQ(r.last.paletteRegisters[6], 20) << "the mode set brought the adapter's own palette back";
   EXPECT_FALSE(r.last.mousePointerVisible);
   ASSERT_FALSE(r.speaker.empty()) << "the speaker was silenced on the way out";
@@ -96,9 +99,7 @@ TEST(WholeRun, EscapeDuringMoveInputEndsAtOnce) {
 
 // ---- the program file's check --------------------------------------------------------------------
 
-std::string scratchFile(const std::string& name) {
-  return ::testing::TempDir() + "klaxe_check_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string scratchFile(const std::string& name) { return testFolder() + "/" + name; }
 
 std::string copyOfThisProgram(const std::string& name) {
   const std::string path = scratchFile(name);
@@ -108,6 +109,23 @@ std::string copyOfThisProgram(const std::string& name) {
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+// The end in the file of the loadable segment that ends last: a cut before it damages what the
+// loader maps. How far it lies from the file's end depends on the build (debug sections follow it).
+std::uint64_t endOfLastLoadableSegment(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  Elf64_Ehdr header{};
+  file.read(reinterpret_cast<char*>(&header), sizeof header);
+  std::uint64_t end = 0;
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    file.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+    file.read(reinterpret_cast<char*>(&segment), sizeof segment);
+    if (file && segment.p_type == PT_LOAD && segment.p_filesz > 0)
+      end = std::max<std::uint64_t>(end, segment.p_offset + segment.p_filesz);
+  }
+  return end;
+}
+
 TEST(ProgramFileCheck, DamagedFilesFailAndChangedButWholeProgramsPass) {
   EXPECT_TRUE(programFileIsWhole("/proc/self/exe"));
 
@@ -116,8 +134,14 @@ TEST(ProgramFileCheck, DamagedFilesFailAndChangedButWholeProgramsPass) {
   EXPECT_TRUE(programFileIsWhole(appended)) << "a packaged program may carry data behind its end";
 
   const std::string cut = copyOfThisProgram("cut");
-  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
-  EXPECT_FALSE(programFileIsWhole(cut));
+  const std::uint64_t segmentEnd = endOfLastLoadableSegment(cut);
+  ASSERT_GT(segmentEnd, 0u);
+  ASSERT_LE(segmentEnd, std::filesystem::file_size(cut));
+  std::filesystem::resize_file(cut, segmentEnd - 1);
+  EXPECT_FALSE(programFileIsWhole(cut)) << "one byte short of the last loadable segment";
+  const std::string cutBehind = copyOfThisProgram("cut-behind");
+  std::filesystem::resize_file(cutBehind, segmentEnd);
+  EXPECT_TRUE(programFileIsWhole(cutBehind)) << "what follows the loadable segments is not needed to run";
 
   const std::string empty = scratchFile("empty");
   writeFile(empty, "");
@@ -128,17 +152,12 @@ TEST(ProgramFileCheck, DamagedFilesFailAndChangedButWholeProgramsPass) {
   EXPECT_FALSE(programFileIsWhole(text));
 
   EXPECT_FALSE(programFileIsWhole(scratchFile("missing")));
-  for (const std::string& path : {appended, cut, empty, text}) std::filesystem::remove(path);
 }
 
 TEST(ProgramFileCheck, StrippedProgramPasses) {
   const std::string stripped = copyOfThisProgram("stripped");
-  if (std::system(("strip --strip-all '" + stripped + "' 2>/dev/null").c_str()) != 0) {
-    std::filesystem::remove(stripped);
-    GTEST_SKIP() << "no strip tool here";
-  }
+  if (std::system(("strip --strip-all '" + stripped + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no strip tool here";
   EXPECT_TRUE(programFileIsWhole(stripped));
-  std::filesystem::remove(stripped);
 }
 
 }  // namespace

@@ -14,12 +14,10 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "game/rules/game_services.h"
-#include "game/rules/game_state.h"
-#include "game/screens/best_list.h"
-#include "game/screens/palette.h"
 #include "game/screens/playing_screen.h"
-#include "game/screens/startup.h"
+#include "game/screens/run.h"
+#include "tests/game/play/play_fixture.h"
+#include "tests/game/test_folder.h"
 
 namespace game::testing {
 
@@ -31,29 +29,31 @@ using console::headless::Snapshot;
 // The background pattern cell with the playing screen's colours, for snapshots of child runs.
 constexpr console::Cell playingPattern{0xB0, 0x3A};
 
-// Where a whole run keeps its best list: a file of this test process, never beside the test binary.
+// Where a whole run keeps its best list: in the test's own folder, never beside the test binary.
 inline std::string& runBestListPath() {
   static std::string path;
   return path;
 }
 
-inline std::string freshBestListPath() {
-  const std::string path = ::testing::TempDir() + "klaxe_" + std::to_string(::getpid()) + "_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".HSC";
-  std::filesystem::remove(path);
-  return path;
-}
+inline std::string freshBestListPath() { return testFolder() + "/klaxe.HSC"; }
 
 // A child run starts from a copy of this process's screen: give it the start mode, as a fresh
 // process would have.
 inline void resetMachineForRun() {
   console::headless::install(Script{});
-  console::setMode(console::mode80x25);
+  console::setMode(con, console::mode80x25);
 }
 
 inline int klaxeWithOwnBestList(int argc, char** argv) {
-  setBestListPath(runBestListPath());
-  return klaxeMain(argc, argv);
+  freshRun();
+  testGame().bestListPath = runBestListPath();
+  return klaxeMain(testGame(), argc, argv);
+}
+
+// A child program that plays `run` on the test's run record and ends as the game ends.
+inline int playInChild(int (*run)(Game&)) {
+  testGame().bestListPath = runBestListPath();
+  return playToTheEnd(testGame(), run);
 }
 
 // The keys that take a run past the title screen and to the name prompt.
@@ -87,22 +87,8 @@ inline std::string textAt(const Snapshot& s, int column, int row, int length) {
 
 inline std::string screenText(int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(c, row).character);
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(console::readCell(con, c, row).character);
   return text;
-}
-
-// A test that runs game code in this process must not end it through the game's exit path:
-// ctest would count the silent exit as a pass. Child runs copy the hook, so it acts only in the
-// process that registered it.
-inline void failIfTheGameEndsThisProcess() {
-  static const pid_t testProcess = ::getpid();
-  static const bool registered = (console::addExitHook([] {
-                                    if (::getpid() != testProcess) return;
-                                    std::fputs("the game ended the test process\n", stderr);
-                                    std::_Exit(1);
-                                  }),
-                                  true);
-  (void)registered;
 }
 
 // An in-process machine with the playing screen drawn, as the game has it before the set-up of
@@ -110,11 +96,10 @@ inline void failIfTheGameEndsThisProcess() {
 inline void startOnPlayingScreen(const Script& script, const Options& options = {}) {
   failIfTheGameEndsThisProcess();
   console::headless::install(Script{}, options);
-  gameState = GameState{};
-  resetDriftSteps();
-  setBestListPath(freshBestListPath());
-  console::setMode(console::mode80x25);
-  setupPlayingScreen();
+  freshRun();
+  testGame().bestListPath = freshBestListPath();
+  console::setMode(con, console::mode80x25);
+  setupPlayingScreen(testGame());
   console::headless::install(script, options);
 }
 

@@ -5,25 +5,28 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "game/rules/game_state.h"
 #include "game/screens/advert_texts.h"
 #include "game/screens/title_screen.h"
+#include "screens_test_support.h"
 
 namespace game {
 namespace {
 
 using namespace console::literals;
+using testing::playInChild;
 using console::headless::rowText;
 
 constexpr int titleReturned = 5, keyLeftWaiting = 6;
 
 // Shows the title as the start-up does and says by its exit code how the title ended.
 int titleOnlyMain(int argc, char** argv) {
-  console::start(argc, argv, console::Presentation::fullScreen);
-  console::setMode(console::mode80x25);  // the child inherits whatever screen an earlier test left
-  gameState.savedVideoMode = static_cast<std::uint16_t>(console::readMode());
-  showTitleScreen();
-  return console::keyPressed() ? keyLeftWaiting : titleReturned;
+  console::start(con, argc, argv, console::Presentation::fullScreen);
+  console::setMode(con, console::mode80x25);  // the child inherits whatever screen an earlier test left
+  return playInChild([](Game& g) {
+    g.state.savedVideoMode = static_cast<std::uint16_t>(console::readMode(g.con));
+    showTitleScreen(g);
+    return console::keyPressed(g.con) ? keyLeftWaiting : titleReturned;
+  });
 }
 
 console::headless::Result runTitle(const console::headless::Script& script) {
@@ -65,9 +68,10 @@ TEST(Title, EscapeEndsTheProgram) {
 // Title in column 33, empty rows between the blocks, rules paragraphs indented by three blanks
 // and continued by one, nothing beyond column 75, our address ending in column 47.
 TEST(Title, LayoutInTheStartMode) {
-  const auto result = runTitle(console::headless::Script{}.key('x'));
+  const auto result = runTitle(console::headless::Script{}.after(1000).capture("title").key('x'));
   ASSERT_EQ(result.exitCode, titleReturned);
-  const console::headless::Snapshot& s = result.last;
+  ASSERT_EQ(result.captures.size(), 1u);
+  const console::headless::Snapshot& s = result.captures[0];
   EXPECT_EQ(s.mode, console::mode80x25);
   EXPECT_EQ(rowText(s, 1).substr(0, 44), std::string(32, ' ') + std::string("Klaxenbürgel"_cp));
   const auto trimmed = [&](int row) {
