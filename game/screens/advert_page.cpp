@@ -13,7 +13,7 @@ constexpr std::int32_t shortestRunForAPage_s = 120;
 
 // Whole seconds since midnight; a run that passed midnight ends "before" it started and shows no page.
 bool runWasLongEnough(std::int32_t startSeconds, const ClockReading& end) {
-  const std::int32_t endSeconds = end.hour * 3600 + end.minute * 60 + end.second;
+  const std::int32_t endSeconds = console::secondsOfDay({end.hour, end.minute, end.second, end.hundredth});
   return endSeconds >= startSeconds + shortestRunForAPage_s;
 }
 
