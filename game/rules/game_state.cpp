@@ -2,10 +2,8 @@
 
 namespace game {
 
-GameState gameState;
-
-std::uint8_t playerColor(std::uint8_t player) {
-  return player == gold ? gameState.colorGold : gameState.colorRubin;
+std::uint8_t playerColor(const GameState& s, std::uint8_t player) {
+  return player == gold ? s.colorGold : s.colorRubin;
 }
 
 }  // namespace game

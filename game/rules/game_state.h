@@ -1,5 +1,5 @@
-// The one record of the game program: board, turn, tallies, players, settings and colours. It is
-// zero-filled at start and lives until the program ends; every part of the game reads and writes
+// The record of the game: board, turn, tallies, players, settings and colours. It starts
+// zero-filled and lives as long as the run that main makes; every part of the game reads and writes
 // its fields directly.
 #pragma once
 #include <array>
@@ -62,8 +62,6 @@ struct GameState {
   ClockReading endClock;
 };
 
-extern GameState gameState;
-
 // Largest count a cell holds without bursting: its number of neighbours on the board minus one.
 // The ring is 0 and never consulted.
 constexpr std::uint8_t cellLimit[8][8] = {
@@ -75,6 +73,6 @@ constexpr std::uint8_t cellLimit[8][8] = {
 constexpr std::uint8_t opponentOf(std::uint8_t player) { return static_cast<std::uint8_t>(3 - player); }
 
 // Colour of a player's numbers and texts.
-std::uint8_t playerColor(std::uint8_t player);
+std::uint8_t playerColor(const GameState& s, std::uint8_t player);
 
 }  // namespace game

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "game/rules/game_state.h"
-#include "game/rules/mouse.h"
+#include "game/screens/playing_screen.h"
 #include "game/screens/advert_texts.h"
 
 namespace game {
@@ -15,44 +13,31 @@ constexpr std::int32_t shortestRunForAPage_s = 120;
 
 // Whole seconds since midnight; a run that passed midnight ends "before" it started and shows no page.
 bool runWasLongEnough(std::int32_t startSeconds, const ClockReading& end) {
-  const std::int32_t endSeconds = end.hour * 3600 + end.minute * 60 + end.second;
+  const std::int32_t endSeconds = console::secondsOfDay({end.hour, end.minute, end.second, end.hundredth});
   return endSeconds >= startSeconds + shortestRunForAPage_s;
 }
 
-// The first five steps of the way out: the page is shown in the mode and colours found at start.
-void restoreStartScreen() {
-  mouseHideCursor();
-  console::noSound();
-  console::setMode(gameState.savedVideoMode);
-  console::textAttr(console::startAttribute());
-  console::clrScr();
-}
-
-void discardWaitingKeys() {
-  while (console::keyPressed() && !console::inputEnded()) console::readKey();
-}
-
-void writeRightAligned(std::string_view text, int endColumn) {
-  console::write(std::string(static_cast<std::size_t>(endColumn) - text.size(), ' '));
-  console::writeLine(text);
+void writeRightAligned(console::Console& con, std::string_view text, int endColumn) {
+  console::write(con, std::string(static_cast<std::size_t>(endColumn) - text.size(), ' '));
+  console::writeLine(con, text);
 }
 
 }  // namespace
 
-void showAdvertPage() {
-  if (!runWasLongEnough(gameState.startSeconds, gameState.endClock)) return;
-  restoreStartScreen();
-  console::randomize();
-  const int pageNumber = console::random(advertPageCount) + 1;
-  for (std::string_view line : advertPages[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(line);
-  console::writeLine();
-  console::writeLine(advertInformationLine);
-  console::writeLine();
-  for (std::string_view line : makerAddress) writeRightAligned(line, addressEndColumn);
+void showAdvertPage(Game& g) {
+  if (!runWasLongEnough(g.state.startSeconds, g.state.endClock)) return;
+  restoreStartScreen(g);  // the page is shown in the mode and colours found at start
+  console::randomize(g.con);
+  const int pageNumber = console::random(g.con, advertPageCount) + 1;
+  for (std::string_view line : advertPages[static_cast<std::size_t>(pageNumber - 1)]) console::writeLine(g.con, line);
+  console::writeLine(g.con);
+  console::writeLine(g.con, advertInformationLine);
+  console::writeLine(g.con);
+  for (std::string_view line : makerAddress) writeRightAligned(g.con, line, addressEndColumn);
   // Only a key pressed while the page is on the screen ends it.
-  discardWaitingKeys();
-  console::readKey();
-  discardWaitingKeys();
+  console::discardTypedAheadKeys(g.con);
+  console::readKey(g.con);
+  console::discardTypedAheadKeys(g.con);
 }
 
 }  // namespace game

@@ -49,10 +49,10 @@ bool programFileIsWhole(const std::string& path) {
   return true;
 }
 
-void checkProgramFile() {
-  if (programFileIsWhole(console::programPath())) return;
-  console::writeLine("Hinweis: Die Programmdatei ist beschädigt oder nicht lesbar."_cp);
-  console::delay(noteShown_ms);
+void checkProgramFile(console::Console& con) {
+  if (programFileIsWhole(console::programPath(con))) return;
+  console::writeLine(con, "Hinweis: Die Programmdatei ist beschädigt oder nicht lesbar."_cp);
+  console::delay(con, noteShown_ms);
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "console/console.h"
+
 namespace game {
 
 // True when the file is an ELF file of this machine's word size and every part the loader maps
@@ -12,6 +14,6 @@ bool programFileIsWhole(const std::string& path);
 
 // Runs the check on the running program. A failure never stops the game: a one-line note is shown
 // for a moment in the start colours, then the start goes on.
-void checkProgramFile();
+void checkProgramFile(console::Console& con);
 
 }  // namespace game

@@ -1,10 +1,9 @@
 #include "game/screens/player_setup.h"
 
-#include "console/console.h"
-#include "game/rules/game_state.h"
-#include "game/rules/sound_effects.h"
+#include "game/play/sound_effects.h"
 #include "game/screens/playing_screen.h"
 #include "game/screens/yes_no_question.h"
+#include "support/ascii.h"
 
 namespace game {
 namespace {
@@ -14,41 +13,39 @@ using namespace console::literals;
 constexpr int promptColumn = 3, promptRow = 2, hintRow = 22;
 constexpr int speakerTestPause_ms = 150;
 
-bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-
 // Row 22 from column 3 to the end, in the plain background colour.
-void clearHintRow() {
-  console::gotoXY(promptColumn, hintRow);
-  console::clrEol();
+void clearHintRow(console::Console& con) {
+  console::gotoXY(con, promptColumn, hintRow);
+  console::clrEol(con);
 }
 
-void showHint(std::uint8_t colour) {
-  console::textColor(colour);
-  console::gotoXY(promptColumn, hintRow);
-  console::write("(Bei Leereingabe spielt Computer)");
+void showHint(console::Console& con, std::uint8_t colour) {
+  console::textColor(con, colour);
+  console::gotoXY(con, promptColumn, hintRow);
+  console::write(con, "(Bei Leereingabe spielt Computer)");
 }
 
 // The line is edited inside a window of one row, so echo never leaves row 2; it takes no more than
 // fits before the last column, where an echo would scroll the window. Enter scrolls the row away,
 // which leaves it blank in the background colour.
-std::string readName(std::string_view prompt) {
-  const int right = console::screenColumns();
-  console::window(promptColumn, promptRow, right, promptRow);
-  console::gotoXY(1, 1);
-  console::write(prompt);
+std::string readName(console::Console& con, std::string_view prompt) {
+  const int right = console::screenColumns(con);
+  console::window(con, promptColumn, promptRow, right, promptRow);
+  console::gotoXY(con, 1, 1);
+  console::write(con, prompt);
   const int room = right - promptColumn - static_cast<int>(prompt.size());
-  const std::string line = console::readLine(room);
-  console::window(1, 1, console::screenColumns(), console::screenRows());
+  const std::string line = console::readLine(con, room);
+  console::window(con, 1, 1, console::screenColumns(con), console::screenRows(con));
   return trimBlanks(std::string_view(line).substr(0, maxNameLength));
 }
 
-void playSpeakerTest() {
-  for (int n = 12; n <= 100; ++n) toneStep(static_cast<std::uint16_t>(n));
-  console::noSound();
-  console::delay(speakerTestPause_ms);
-  for (int n = 25; n <= 150; ++n) toneStep(static_cast<std::uint16_t>(n));
-  for (int n = 150; n >= 25; --n) toneStep(static_cast<std::uint16_t>(n));
-  console::noSound();
+void playSpeakerTest(console::Console& con) {
+  for (int n = 12; n <= 100; ++n) toneStep(con, static_cast<std::uint16_t>(n));
+  console::noSound(con);
+  console::delay(con, speakerTestPause_ms);
+  for (int n = 25; n <= 150; ++n) toneStep(con, static_cast<std::uint16_t>(n));
+  for (int n = 150; n >= 25; --n) toneStep(con, static_cast<std::uint16_t>(n));
+  console::noSound(con);
 }
 
 }  // namespace
@@ -61,39 +58,38 @@ std::string trimBlanks(std::string_view text) {
 
 std::string upperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper)
-    if (isLowerLetter(c)) c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : upper) c = support::asciiUpper(c);
   return upper;
 }
 
-void setupPlayers() {
-  GameState& s = gameState;
+void setupPlayers(Game& g) {
+  GameState& s = g.state;
 
-  showHint(s.colorGold);
-  s.playerName[gold] = readName("Name Spieler Gold: ");
+  showHint(g.con, s.colorGold);
+  s.playerName[gold] = readName(g.con, "Name Spieler Gold: ");
   if (upperCase(s.playerName[gold]) == "ICH") s.playerName[gold] = "Tobrik";  // Gold's name only
   s.isComputer[gold] = s.playerName[gold].empty();
   if (s.isComputer[gold]) s.playerName[gold] = "Gold";
 
-  showHint(s.colorRubin);
-  s.playerName[rubin] = readName("Name Spieler Rubin: ");
+  showHint(g.con, s.colorRubin);
+  s.playerName[rubin] = readName(g.con, "Name Spieler Rubin: ");
   s.isComputer[rubin] = s.playerName[rubin].empty();
   if (s.isComputer[rubin]) s.playerName[rubin] = "Rubin";
 
   for (std::uint8_t player : {gold, rubin}) {
     char& first = s.playerName[player][0];
-    if (isLowerLetter(first)) first = static_cast<char>(first - 'a' + 'A');
+    first = support::asciiUpper(first);
   }
 
-  console::gotoXY(promptColumn, promptRow);
-  fillPatternToRowEnd();
-  clearHintRow();
+  console::gotoXY(g.con, promptColumn, promptRow);
+  fillPatternToRowEnd(g);
+  clearHintRow(g.con);
 
-  console::textColor(s.colorHighlight);
-  console::gotoXY(promptColumn, hintRow);
-  s.soundEffects = askYesNo("Wollen Sie Sound-Effekte");
-  if (s.soundEffects) playSpeakerTest();
-  clearHintRow();
+  console::textColor(g.con, s.colorHighlight);
+  console::gotoXY(g.con, promptColumn, hintRow);
+  s.soundEffects = askYesNo(g, "Wollen Sie Sound-Effekte");
+  if (s.soundEffects) playSpeakerTest(g.con);
+  clearHintRow(g.con);
 }
 
 }  // namespace game

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/play/game.h"
+
 namespace game {
 
-void setupPlayers();
+void setupPlayers(Game& g);
 
 // A copy without blanks (20h) at either end; other white space stays.
 std::string trimBlanks(std::string_view text);

@@ -1,12 +1,10 @@
 #include "game/screens/playing_screen.h"
 
+#include "game/play/board_display.h"
+#include "game/play/mouse.h"
+#include "game/play/palette.h"
 #include "game/rules/board.h"
-#include "game/rules/game_services.h"
-#include "game/rules/game_state.h"
-#include "game/rules/keyboard.h"
-#include "game/rules/mouse.h"
 #include "game/screens/best_list.h"
-#include "game/screens/palette.h"
 
 namespace game {
 namespace {
@@ -38,73 +36,82 @@ constexpr ScreenText boxes[] = {
 };
 
 template <std::size_t N>
-void writeTexts(const ScreenText (&texts)[N]) {
+void writeTexts(console::Console& con, const ScreenText (&texts)[N]) {
   for (const ScreenText& t : texts) {
-    console::gotoXY(t.column, t.row);
-    console::write(t.text);
+    console::gotoXY(con, t.column, t.row);
+    console::write(con, t.text);
   }
 }
 
-[[noreturn]] void refuseDisplay() {
-  console::writeLine("Achherrjeherrjemine!");
-  console::writeLine();
-  console::writeLine("Ich kann Ihren Bildschirm nicht auf 40 Zeichen pro Zeile umschalten.");
-  console::writeLine();
-  console::writeLine("Geben Sie dieses Spiel doch bitte an einen Anwender weiter, der eine");
-  console::writeLine("VGA-Karte in seinem PC hat...");
-  console::writeLine();
-  console::writeLine("[Taste]");
-  console::readKey();
-  discardWaitingKeys();
-  restoreAndExit();
+[[noreturn]] void refuseDisplay(Game& g) {
+  console::writeLine(g.con, "Achherrjeherrjemine!");
+  console::writeLine(g.con);
+  console::writeLine(g.con, "Ich kann Ihren Bildschirm nicht auf 40 Zeichen pro Zeile umschalten.");
+  console::writeLine(g.con);
+  console::writeLine(g.con, "Geben Sie dieses Spiel doch bitte an einen Anwender weiter, der eine");
+  console::writeLine(g.con, "VGA-Karte in seinem PC hat...");
+  console::writeLine(g.con);
+  console::writeLine(g.con, "[Taste]");
+  console::readKey(g.con);
+  console::discardTypedAheadKeys(g.con);
+  endRun();
 }
 
-void probeMouse() {
-  GameState& s = gameState;
-  console::gotoXY(2, 2);
-  console::write("Prüfe Maus ... "_cp);
-  s.mousePresent = mouseReset();
-  console::write(s.mousePresent ? "ok!" : "keine gefunden!");
-  console::delay(mouseProbeShown_ms);
-  console::gotoXY(2, 2);
-  fillPatternToRowEnd();
+void probeMouse(Game& g) {
+  GameState& s = g.state;
+  console::gotoXY(g.con, 2, 2);
+  console::write(g.con, "Prüfe Maus ... "_cp);
+  s.mousePresent = mouseReset(g);
+  console::write(g.con, s.mousePresent ? "ok!" : "keine gefunden!");
+  console::delay(g.con, mouseProbeShown_ms);
+  console::gotoXY(g.con, 2, 2);
+  fillPatternToRowEnd(g);
 }
 
 }  // namespace
 
-console::Cell patternCell() {
-  const GameState& s = gameState;
+console::Cell patternCell(const GameState& s) {
   return console::Cell{0xB0, static_cast<std::uint8_t>((s.colorBackground << 4) | s.colorPattern)};
 }
 
-void fillPatternToRowEnd() {
-  const console::WindowRect w = console::currentWindow();
-  const int column = w.left + console::whereX() - 1;
-  const int row = w.top + console::whereY() - 1;
-  for (int c = column; c <= console::screenColumns(); ++c) console::writeCell(c, row, patternCell());
+void fillPatternToRowEnd(Game& g) {
+  const console::WindowRect w = console::currentWindow(g.con);
+  const int column = w.left + console::whereX(g.con) - 1;
+  const int row = w.top + console::whereY(g.con) - 1;
+  for (int c = column; c <= console::screenColumns(g.con); ++c) console::writeCell(g.con, c, row, patternCell(g.state));
 }
 
-void setupPlayingScreen() {
-  GameState& s = gameState;
-  console::setMode(console::mode40x25);
-  if (console::readMode() != console::mode40x25) refuseDisplay();
-  loadGamePalette();
-  for (int row = 1; row <= console::screenRows(); ++row) {
-    console::gotoXY(1, row);
-    fillPatternToRowEnd();
+void setupPlayingScreen(Game& g) {
+  GameState& s = g.state;
+  console::setMode(g.con, console::mode40x25);
+  if (console::readMode(g.con) != console::mode40x25) refuseDisplay(g);
+  loadGamePalette(g);
+  for (int row = 1; row <= console::screenRows(g.con); ++row) {
+    console::gotoXY(g.con, 1, row);
+    fillPatternToRowEnd(g);
   }
-  console::textBackground(s.colorBackground);
-  console::textColor(s.colorFrame);
-  writeTexts(boardFrame);
-  writeTexts(boxes);
-  updateBonus();
-  console::textColor(s.colorGlow);
-  console::gotoXY(4, 5);
-  console::writeInt(readBestScore(), 6);
-  console::textColor(s.colorHighlight);
+  console::textBackground(g.con, s.colorBackground);
+  console::textColor(g.con, s.colorFrame);
+  writeTexts(g.con, boardFrame);
+  writeTexts(g.con, boxes);
+  updateBonus(s);
+  showBonus(g.con, s);
+  console::textColor(g.con, s.colorGlow);
+  console::gotoXY(g.con, 4, 5);
+  console::writeInt(g.con, readBestScore(g), 6);
+  console::textColor(g.con, s.colorHighlight);
   s.score[gold] = 0;
   s.score[rubin] = 0;
-  probeMouse();
+  probeMouse(g);
+}
+
+void restoreStartScreen(Game& g) {
+  mouseHideCursor(g);
+  console::noSound(g.con);
+  // A full mode set also brings back the adapter's own palette and colour table.
+  console::setMode(g.con, g.state.savedVideoMode);
+  console::textAttr(g.con, console::startAttribute(g.con));
+  console::clrScr(g.con);
 }
 
 }  // namespace game

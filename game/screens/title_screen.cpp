@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/rules/game_services.h"
 #include "game/screens/advert_texts.h"
 
 namespace game {
@@ -38,23 +37,19 @@ constexpr std::array<std::string_view, 21> titleLines = {
     ""_cp,
 };
 
-void discardWaitingKeys() {
-  while (console::keyPressed() && !console::inputEnded()) console::readKey();
-}
-
 }  // namespace
 
-void showTitleScreen() {
+void showTitleScreen(Game& g) {
   // The colours found at start are still in force: none is chosen here.
-  console::clrScr();
-  for (std::string_view line : titleLines) console::writeLine(line);
+  console::clrScr(g.con);
+  for (std::string_view line : titleLines) console::writeLine(g.con, line);
   for (std::string_view line : makerAddress) {
-    console::write(std::string(addressEndColumn - line.size(), ' '));
-    console::writeLine(line);
+    console::write(g.con, std::string(addressEndColumn - line.size(), ' '));
+    console::writeLine(g.con, line);
   }
-  if (console::readKey() == console::keyEscape) restoreAndExit();
+  if (console::readKey(g.con) == console::keyEscape) endRun();
   // The second code of a function or cursor key must not reach the name input.
-  discardWaitingKeys();
+  console::discardTypedAheadKeys(g.con);
 }
 
 }  // namespace game
