@@ -7,9 +7,31 @@
 #include <functional>
 #include <string>
 
-#include "console/backends/window/raster/font.h"
+#include "console/backends/window/raster/text_raster.h"
 
 namespace window_test {
+
+using console::backends::window::Font;
+using console::backends::window::TextPicture;
+
+// The adapter's default colours, and two of the game's own, as 8-bit values.
+constexpr std::uint32_t black = 0x000000, blue = 0x0000AA, green = 0x00AA00, cyan = 0x00AAAA, red = 0xAA0000,
+                        brown = 0xAA5500, lightGrey = 0xAAAAAA, lightGreen = 0x55FF55, lightCyan = 0x55FFFF,
+                        yellow = 0xFFFF55, white = 0xFFFFFF, gold = 0xFFFF55, navy = 0x000055;
+
+// A blank screen of the mode in the mode's default colours, the cursor hidden.
+inline TextPicture blankPicture(int mode) {
+  TextPicture picture;
+  picture.mode = mode;
+  console::loadTextModeDefaults(picture.vga);
+  picture.cells.fill(console::Cell{' ', 0x07});
+  picture.cursor = {0x20, 0};
+  return picture;
+}
+
+inline void put(TextPicture& picture, int column, int row, std::uint8_t character, std::uint8_t attribute) {
+  picture.cells[(row - 1) * console::backends::window::cellStride + column - 1] = console::Cell{character, attribute};
+}
 
 struct CellLook {
   const console::backends::window::GlyphRows* glyph = nullptr;  // nullptr: no glyph (blinked off)
@@ -18,6 +40,12 @@ struct CellLook {
   int widthFactor = 1;  // 2 in the 40-column mode
   int cursorFirst = 0, cursorLast = -1;
 };
+
+// A character of the font in the given colours, as the mode draws it.
+inline CellLook lookOf(const Font& font, int mode, std::uint8_t character, std::uint32_t fg, std::uint32_t bg) {
+  return CellLook{&font.glyphs[character], character >= 0xC0 && character <= 0xDF, fg, bg,
+                  mode == console::mode40x25 ? 2 : 1};
+}
 
 // A pixel of the picture, in picture coordinates (0..719, 0..399).
 using PictureAt = std::function<std::uint32_t(int x, int y)>;

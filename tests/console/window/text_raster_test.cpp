@@ -9,13 +9,7 @@
 namespace {
 
 using namespace console::backends::window;
-using console::Cell;
-using window_test::CellLook;
-using window_test::cellMismatch;
-
-// The adapter's default colours as 8-bit values: 0 black, 1 blue, 6 brown, 7 light grey, ...
-constexpr std::uint32_t black = 0x000000, blue = 0x0000AA, brown = 0xAA5500, lightGrey = 0xAAAAAA,
-                        red = 0xAA0000, yellow = 0xFFFF55, white = 0xFFFFFF, cyan = 0x00AAAA;
+using namespace window_test;
 
 Font patternFont() {
   Font font;
@@ -28,14 +22,9 @@ struct Fixture {
   Font font = patternFont();
   TextPicture picture;
   TextRaster raster;
-  Fixture(int mode = console::mode80x25) {
-    picture.mode = mode;
-    console::loadTextModeDefaults(picture.vga);
-    picture.cells.fill(Cell{' ', 0x07});
-    picture.cursor = {0x20, 0};
-  }
+  Fixture(int mode = console::mode80x25) : picture(blankPicture(mode)) {}
   void put(int column, int row, std::uint8_t character, std::uint8_t attribute) {
-    picture.cells[(row - 1) * cellStride + column - 1] = Cell{character, attribute};
+    window_test::put(picture, column, row, character, attribute);
   }
   ChangedRows render() { return renderPicture(raster, picture, font); }
   std::string mismatch(int column, int row, CellLook look) {
@@ -43,8 +32,7 @@ struct Fixture {
     return cellMismatch(at, column, row, look);
   }
   CellLook look(std::uint8_t character, std::uint32_t fg, std::uint32_t bg) {
-    return CellLook{&font.glyphs[character], character >= 0xC0 && character <= 0xDF, fg, bg,
-                    picture.mode == console::mode40x25 ? 2 : 1};
+    return lookOf(font, picture.mode, character, fg, bg);
   }
 };
 
@@ -61,7 +49,7 @@ TEST(TextRaster, CellsShowTheirGlyphInTheirColoursInBothModes) {
       {console::mode80x25, 41, 12, 0xE0, 0x07, lightGrey, black},  // first after them: ninth blank
       {console::mode80x25, 2, 3, 0xBF, 0x30, black, cyan},        // just before them: ninth blank
       {console::mode40x25, 1, 1, 'K', 0x1E, yellow, blue},        // every dot doubled
-      {console::mode40x25, 40, 25, 0xC9, 0x3A, 0x55FF55, cyan},
+      {console::mode40x25, 40, 25, 0xC9, 0x3A, lightGreen, cyan},
   };
   for (const Case& c : cases) {
     Fixture f(c.mode);
@@ -100,14 +88,14 @@ TEST(TextRaster, ColoursComeThroughThePaletteRegistersAndTheColourTable) {
   f.picture.vga.colourTable[1] = {63, 63, 21};
   f.picture.vga.colourTable[3] = {0, 0, 21};
   ChangedRows changed = f.render();
-  EXPECT_EQ(f.mismatch(3, 2, f.look('G', yellow, 0x000055)), "");
-  EXPECT_EQ(f.mismatch(3, 20, f.look('H', 0x00AA00, black)), "");
+  EXPECT_EQ(f.mismatch(3, 2, f.look('G', yellow, navy)), "");
+  EXPECT_EQ(f.mismatch(3, 20, f.look('H', green, black)), "");
   EXPECT_EQ(changed.first, 1);
   EXPECT_EQ(changed.last, 1);  // only the row whose colours changed; a drift step costs one row
   // A drifting colour: every step of a component shows, scaled from 6 to 8 bits.
   f.picture.vga.colourTable[1] = {22, 40, 62};
   f.render();
-  EXPECT_EQ(f.mismatch(3, 2, f.look('G', 0x59A2FB, 0x000055)), "");
+  EXPECT_EQ(f.mismatch(3, 2, f.look('G', 0x59A2FB, navy)), "");
 }
 
 TEST(TextRaster, TheMouseCellShowsInvertedColours) {

@@ -11,12 +11,7 @@
 namespace {
 
 using namespace console::backends::window;
-using console::Cell;
-using window_test::CellLook;
-using window_test::cellMismatch;
-
-constexpr std::uint32_t blue = 0x0000AA, lightGrey = 0xAAAAAA, yellow = 0xFFFF55, black = 0x000000,
-                        lightCyan = 0x55FFFF, brown = 0xAA5500, gold = 0xFFFF55, navy = 0x000055;
+using namespace window_test;
 
 class WindowPresenterTest : public ::testing::Test {
  protected:
@@ -32,13 +27,10 @@ class WindowPresenterTest : public ::testing::Test {
     options.softwareRenderer = true;
     presenter = WindowPresenter::open(options, error);
     ASSERT_TRUE(presenter) << error;
-    console::loadTextModeDefaults(picture.vga);
-    picture.cells.fill(Cell{' ', 0x07});
-    picture.cursor = {0x20, 0};
   }
 
   void put(int column, int row, std::uint8_t character, std::uint8_t attribute) {
-    picture.cells[(row - 1) * cellStride + column - 1] = Cell{character, attribute};
+    window_test::put(picture, column, row, character, attribute);
   }
 
   // Renders, uploads what changed, presents, and reads the window back.
@@ -59,13 +51,12 @@ class WindowPresenterTest : public ::testing::Test {
     return cellMismatch(at, column, row, look);
   }
   CellLook look(std::uint8_t character, std::uint32_t fg, std::uint32_t bg) {
-    return CellLook{&font.glyphs[character], character >= 0xC0 && character <= 0xDF, fg, bg,
-                    picture.mode == console::mode40x25 ? 2 : 1};
+    return lookOf(font, picture.mode, character, fg, bg);
   }
 
   Font font;
   std::unique_ptr<WindowPresenter> presenter;
-  TextPicture picture;
+  TextPicture picture = blankPicture(console::mode80x25);
   TextRaster raster;
   std::vector<std::uint32_t> shown;
   int shownWidth = 0, shownHeight = 0;
@@ -104,8 +95,8 @@ TEST_F(WindowPresenterTest, FortyColumnsDoubleTheCellsAndPaletteChangesShow) {
   put(16, 6, 0xCD, 0x31);  // ═ in the 40-column mode: the ninth column doubled as well
   put(3, 20, 'x', 0x07);
   show();
-  EXPECT_EQ(mismatch(15, 6, look('A', blue, 0x00AAAA)), "");
-  EXPECT_EQ(mismatch(16, 6, look(0xCD, blue, 0x00AAAA)), "");
+  EXPECT_EQ(mismatch(15, 6, look('A', blue, cyan)), "");
+  EXPECT_EQ(mismatch(16, 6, look(0xCD, blue, cyan)), "");
   for (int i = 0; i < 16; ++i) picture.vga.paletteRegisters[i] = static_cast<std::uint8_t>(i);
   picture.vga.colourTable[1] = {63, 63, 21};
   picture.vga.colourTable[3] = {0, 0, 21};
