@@ -13,15 +13,19 @@ constexpr std::uint8_t blinkBit = 0x80;
 // The adapter repeats the eighth pixel column into the ninth for these, so box lines join.
 constexpr int lineGraphicsFirst = 0xC0, lineGraphicsLast = 0xDF;
 
-DrawnCell resolveCell(const TextPicture& p, int column, int row, bool blinkVisible, CursorLines cursor) {
+// The 16 colour numbers as they look now, looked up once per render rather than once per cell.
+using ColourNumbers = std::array<std::uint32_t, 16>;
+
+DrawnCell resolveCell(const TextPicture& p, const ColourNumbers& colours, int column, int row, bool blinkVisible,
+                      CursorLines cursor) {
   const Cell& cell = p.cells[(row - 1) * cellStride + (column - 1)];
   std::uint8_t attribute = cell.attribute;
   if (p.mouseShown && column == p.mouseColumn && row == p.mouseRow) attribute = mouseCellAttribute(attribute);
   DrawnCell d;
   d.character = cell.character;
   d.glyphShown = !(attribute & blinkBit) || blinkVisible;
-  d.foreground = toXrgb(colourOfNumber(p.vga, attribute & 0x0F));
-  d.background = toXrgb(colourOfNumber(p.vga, (attribute >> 4) & 0x07));
+  d.foreground = colours[attribute & 0x0F];
+  d.background = colours[(attribute >> 4) & 0x07];
   if (column == p.cursorColumn && row == p.cursorRow) d.cursor = cursor;
   return d;
 }
@@ -74,10 +78,12 @@ ChangedRows renderPicture(TextRaster& raster, const TextPicture& p, const Font& 
   raster.drawnMode = p.mode;
   bool blinkVisible = blinkPhaseVisible(p.time_us);
   CursorLines cursor = cursorPhaseVisible(p.time_us) ? cursorLines(p.cursor) : CursorLines{};
+  ColourNumbers colours;
+  for (int number = 0; number < 16; ++number) colours[number] = toXrgb(colourOfNumber(p.vga, number));
   ChangedRows changed;
   for (int row = 1; row <= pictureRows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      DrawnCell d = resolveCell(p, column, row, blinkVisible, cursor);
+      DrawnCell d = resolveCell(p, colours, column, row, blinkVisible, cursor);
       DrawnCell& before = raster.drawn[(row - 1) * cellStride + (column - 1)];
       if (!everything && d == before) continue;
       drawCell(raster, d, column, row, widthFactor, font);
