@@ -13,6 +13,8 @@ namespace {
 using namespace console::backends::window;
 using namespace window_test;
 
+constexpr std::uint32_t unevenBlock = 0x123456;  // no colour of the tests
+
 class WindowPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,12 +43,18 @@ class WindowPresenterTest : public ::testing::Test {
     ASSERT_FALSE(shown.empty()) << SDL_GetError();
   }
 
-  // The window's pixel for a picture pixel, at the window's current scale and letterbox.
+  // The window's pixels of a picture pixel, at the window's current scale and letterbox: all of
+  // its scale x scale block must have the same colour.
   std::string mismatch(int column, int row, CellLook look) {
     Viewport v = presenter->viewport();
-    int scale = v.scale;
     auto at = [&](int x, int y) {
-      return shown[static_cast<std::size_t>(v.y_px + y * scale) * shownWidth + v.x_px + x * scale];
+      auto windowPixel = [&](int dx, int dy) {
+        return shown[static_cast<std::size_t>(v.y_px + y * v.scale + dy) * shownWidth + v.x_px + x * v.scale + dx];
+      };
+      for (int dy = 0; dy < v.scale; ++dy)
+        for (int dx = 0; dx < v.scale; ++dx)
+          if (windowPixel(dx, dy) != windowPixel(0, 0)) return unevenBlock;
+      return windowPixel(0, 0);
     };
     return cellMismatch(at, column, row, look);
   }
@@ -119,12 +127,9 @@ TEST_F(WindowPresenterTest, LargerWindowsScaleByWholeNumbersWithBlackBars) {
   EXPECT_EQ(v.y_px, 140);
   EXPECT_EQ(mismatch(40, 13, look(0xDB, brown, black)), "");
   EXPECT_EQ(mismatch(41, 13, look('z', lightGrey, blue)), "");
-  // Each picture pixel is a sharp 2 x 2 block; the bars are black.
-  std::size_t blockTopLeft = static_cast<std::size_t>(140 + 12 * 32) * 1920 + 240 + 40 * 18;
-  for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{1920}, std::size_t{1921}})
-    EXPECT_EQ(shown[blockTopLeft + offset] & 0xFFFFFF, blue);
-  for (std::size_t corner : {std::size_t{0}, std::size_t{1919}, std::size_t{1079} * 1920, std::size_t{139} * 1920 + 960})
-    EXPECT_EQ(shown[corner] & 0xFFFFFF, black) << corner;
+  // The bars around the picture are black.
+  for (std::size_t bar : {std::size_t{0}, std::size_t{1919}, std::size_t{1079} * 1920, std::size_t{139} * 1920 + 960})
+    EXPECT_EQ(shown[bar] & 0xFFFFFF, black) << bar;
   // A click in the window reaches the driver as the cell under it.
   MouseUnits u = presenter->mouseUnitsAt(console::mode80x25, 240 + 41 * 18 - 1, 140 + 13 * 32 - 1);
   EXPECT_EQ(u.x, 40 * 8);
