@@ -9,6 +9,7 @@ run=(
   g++ cmake ninja-build make pkg-config   # the toolchain
   libsdl2-dev                             # audio output of the speaker
   libasound2-dev                          # ALSA's error handler keeps the sound probing off the screen
+  console-data zlib1g-dev                 # the game window's 8x16 font, read (gzip) at run time
 )
 # What `make test` adds.
 test=(
