@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "console/console_state.h"
-#include "console/number_format.h"
+#include "support/number_format.h"
 
 namespace console {
 
@@ -79,14 +79,14 @@ void writeLine(Console& m, std::string_view text) {
 
 void writeInt(Console& m, long long value, int width) {
   char digits[24];
-  std::size_t n = formatInteger(digits, value);
-  write(m, rightAligned(digits, n, width));
+  std::size_t n = support::formatInteger(digits, value);
+  write(m, support::rightAligned(digits, n, width));
 }
 
 void writeReal(Console& m, double value, int width, int decimals) {
-  char digits[maxFixedLength];
-  std::size_t n = formatFixed(digits, value, std::clamp(decimals, 0, 30));
-  write(m, rightAligned(digits, n, width));
+  char digits[support::maxFixedLength];
+  std::size_t n = support::formatFixed(digits, value, std::clamp(decimals, 0, 30));
+  write(m, support::rightAligned(digits, n, width));
 }
 
 Cell readCell(Console& m, int column, int row) {

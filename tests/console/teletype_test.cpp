@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/testing/headless.h"
-#include "console/number_format.h"
+#include "support/number_format.h"
 
 using namespace console;
 using namespace console::literals;
@@ -110,8 +110,8 @@ TEST(NumberFormat, RealsRoundHalvesAwayFromZeroOnTheExactBinaryValue) {
       {999.9995117187500, 0, 3, "1000.000"},  // exactly representable half carries into a new digit
   };
   for (const NumberCase& c : cases) {
-    char buffer[maxFixedLength];
-    std::string text = rightAligned(buffer, formatFixed(buffer, c.value, c.decimals), c.width);
+    char buffer[support::maxFixedLength];
+    std::string text = support::rightAligned(buffer, support::formatFixed(buffer, c.value, c.decimals), c.width);
     EXPECT_EQ(text, c.text) << "value " << c.value;
   }
 }

@@ -1,7 +1,7 @@
 #include "console/backends/terminal/terminal_output.h"
 
 #include "console/core/cp437.h"
-#include "console/number_format.h"
+#include "support/number_format.h"
 
 namespace console {
 
@@ -9,7 +9,7 @@ namespace {
 
 void appendNumber(std::string& out, long long v) {
   char digits[24];
-  out.append(digits, formatInteger(digits, v));
+  out.append(digits, support::formatInteger(digits, v));
 }
 
 void appendCsi(std::string& out, std::initializer_list<int> params, char final) {
