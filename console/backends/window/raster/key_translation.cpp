@@ -5,7 +5,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace console::backends::window {
 

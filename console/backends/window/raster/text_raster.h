@@ -8,7 +8,7 @@
 
 #include "console/backends/window/raster/font.h"
 #include "console/console.h"
-#include "console/vga.h"
+#include "console/core/vga.h"
 
 namespace console::backends::window {
 

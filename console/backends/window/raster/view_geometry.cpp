@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/backends/window/raster/text_raster.h"
-#include "console/devices.h"
+#include "console/core/devices.h"
 
 namespace console::backends::window {
 
