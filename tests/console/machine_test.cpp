@@ -4,7 +4,10 @@
 #include "console/backends/terminal/terminal_output.h"
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/signals.h"
 #include "console/testing/headless.h"
+
+#include <csignal>
 
 using namespace console;
 using namespace console::literals;
@@ -158,5 +161,48 @@ TEST(HeadlessRunner, RunsAMainInAChildAndReportsScreenSpeakerAndExitCode) {
   ASSERT_EQ(r.speaker.size(), 1u);
   EXPECT_EQ(r.speaker[0].frequency_hz, 1000u);
 }
+
+// Signals reach a program at its next console call and unwind it to main: what it holds is cleaned
+// up on the way, and the run ends with the signal's code (the break without a handler by the
+// signal itself, once the console is finished).
+struct SignalCase {
+  const char* name;
+  int signal;
+  void (*breakHandler)();
+  int exitCode;
+};
+
+const SignalCase* signalCase = nullptr;
+
+int programThatGetsASignal(Console& con, int, char**) {
+  catchProcessSignals();
+  setBreakHandler(con, signalCase->breakHandler);
+  struct Held {
+    Console& con;
+    ~Held() { write(con, "aufgeraeumt"_cp); }
+  } held{con};
+  std::raise(signalCase->signal);
+  delay(con, 10);
+  write(con, "weiter"_cp);
+  return 0;
+}
+
+class Signals : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(Signals, UnwindToMainWithTheirExitCode) {
+  signalCase = &GetParam();
+  headless::Result r = headless::runProgram(programThatGetsASignal, {}, {});
+  EXPECT_EQ(r.exitCode, GetParam().exitCode);
+  EXPECT_TRUE(headless::shows(r.last, "aufgeraeumt"_cp)) << "not unwound, or the console not finished";
+  EXPECT_FALSE(headless::shows(r.last, "weiter"_cp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Signals,
+    ::testing::Values(SignalCase{"Termination", SIGTERM, nullptr, 128 + SIGTERM},
+                      SignalCase{"HangUp", SIGHUP, nullptr, 128 + SIGHUP},
+                      SignalCase{"BreakWithoutHandler", SIGINT, nullptr, 130},
+                      SignalCase{"BreakHandlerThatEnds", SIGINT, [] { throw ProgramExit{7}; }, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
