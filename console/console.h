@@ -1,5 +1,5 @@
 // The PC text console as the three programs see it: screen, keyboard, mouse, VGA palette, speaker,
-// clock and process services. Programs call only these functions; which backend draws (terminal,
+// clock and process services. Programs call only these functions; which front end draws (terminal,
 // plain stream or headless) is decided once at start.
 #pragma once
 #include <cstdint>
