@@ -1,5 +1,5 @@
 // The PC text console as the three programs see it: screen, keyboard, mouse, VGA palette, speaker,
-// clock and process services. Programs call only these functions; which backend draws (terminal,
+// clock and process services. Programs call only these functions; which front end draws (terminal,
 // plain stream or headless) is decided once at start.
 #pragma once
 #include <cstdint>
@@ -26,6 +26,10 @@ Console& processConsole();
 // the plain stream otherwise, and the signals. Must be called first, from main. With speakerAudio
 // (console/backends/audio/speaker_audio.h) the speaker is heard on the sound device.
 void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio = nullptr);
+// The same on a front end of the program's own (a window), made on the process's descriptors.
+using FrontendMaker = std::unique_ptr<OwnedFrontend> (*)(const DescriptorSetup& setup);
+void start(Console& con, int argc, char** argv, Presentation presentation, FrontendMaker makeFrontend,
+           AudioSink* speakerAudio = nullptr);
 
 // Thrown to end the program from deep inside (a way out the user chose, a fatal error); main
 // catches it and returns finishProgram(con, exitCode).

@@ -1,6 +1,4 @@
 // Keyboard, line input and mouse operations of the public console interface.
-#include <sys/stat.h>
-
 #include "console/console_state.h"
 
 namespace console {
@@ -66,11 +64,9 @@ void discardTypedAheadKeys(Console& m) {
 bool inputEnded(Console& m) { return m.inputEnded && m.keys.codes.empty(); }
 
 void keepKeyboardOffDataFile(Console& m, const std::string& path) {
-  struct stat data {}, keyboard {};
-  if (::stat(path.c_str(), &data) != 0 || ::fstat(0, &keyboard) != 0) return;
   // The same file, whether opened again by name or shared through a pipe: the key reader would
   // take bytes of the data, and a pipe would lose them to it.
-  if (data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino) m.inputEnded = true;
+  if (m.frontend.input->readsFromFile(path)) m.inputEnded = true;
 }
 
 std::string readLine(Console& m, int maxLength) {

@@ -83,30 +83,22 @@ PendingSignal takePendingSignal(int& signal) {
   if (wakeUpPipe[0] >= 0)
     while (::read(wakeUpPipe[0], drain, sizeof drain) > 0) {
     }
-  // Whatever is still pending after this one is taken at the next call.
-  auto stillPending = [] { signalArrived = pendingTermination || pendingBreak || pendingSuspend || pendingResize; };
-  if (pendingTermination) {
-    signal = pendingTermination;
-    pendingTermination = 0;
-    stillPending();
-    return PendingSignal::termination;
-  }
-  if (pendingBreak) {
-    signal = SIGINT;
-    pendingBreak = 0;
-    stillPending();
-    return PendingSignal::keyboardBreak;
-  }
-  if (pendingSuspend) {
-    signal = SIGTSTP;
-    pendingSuspend = 0;
-    stillPending();
-    return PendingSignal::suspend;
-  }
-  if (pendingResize) {
-    signal = SIGWINCH;
-    pendingResize = 0;
-    return PendingSignal::resize;
+  struct Source {
+    volatile std::sig_atomic_t& flag;
+    PendingSignal kind;
+    int number;  // 0: the flag holds the number
+  };
+  const Source sources[] = {{pendingTermination, PendingSignal::termination, 0},
+                            {pendingBreak, PendingSignal::keyboardBreak, SIGINT},
+                            {pendingSuspend, PendingSignal::suspend, SIGTSTP},
+                            {pendingResize, PendingSignal::resize, SIGWINCH}};
+  for (const Source& source : sources) {
+    if (!source.flag) continue;
+    signal = source.number ? source.number : static_cast<int>(source.flag);
+    source.flag = 0;
+    // Whatever is still pending after this one is taken at the next call.
+    signalArrived = pendingTermination || pendingBreak || pendingSuspend || pendingResize;
+    return source.kind;
   }
   return PendingSignal::none;
 }

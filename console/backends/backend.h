@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/core/machine.h"
@@ -33,6 +34,8 @@ struct Input {
   // or the input ends for good, and takes the input in. May return early: callers loop.
   virtual void waitForInput(Machine& m, std::uint64_t deadline_us) = 0;
   virtual bool mousePresent() = 0;
+  // True when the keys come from the file at `path` (opened again by name, or a pipe shared with it).
+  virtual bool readsFromFile(const std::string& /*path*/) { return false; }
   // The program stops for a while (Ctrl-Z) and goes on.
   virtual void suspendInput() {}
   virtual void resumeInput() {}

@@ -46,11 +46,11 @@ struct HeadlessFrontend final : OwnedFrontend, Clock, Input, Display {
   // With a deadline the virtual clock moves on to it, stopping at the script's timed steps on the
   // way; without one it waits for a key as a person would.
   void waitForInput(Machine& m, std::uint64_t deadline_us) override {
-    if (deadline_us) sleepUntil(m, deadline_us);
+    if (deadline_us) sleepUntil_us(m, deadline_us);
     else waitForKey(m);
   }
 
-  void sleepUntil(Machine& m, std::uint64_t t) {
+  void sleepUntil_us(Machine& m, std::uint64_t t) {
     runSteps(m);
     while (clock_us < t) {
       std::uint64_t next = nextTimedStep();

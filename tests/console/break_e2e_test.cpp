@@ -1,6 +1,7 @@
 // Ctrl-C while a program of a shell script waits for its user, in a real pseudo-terminal. KWELLO
 // and KURVOLT end by the signal, so bash stops the script as well; KLAXE answers the break with its
-// own way out and exit code 0, and the script goes on.
+// own way out and exit code 0, and the script goes on. A program whose main owns its console
+// unwinds to main and still ends by the signal.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, BreakInAScript,
     ::testing::Values(BreakCase{"Kwello", std::string(KWELLO_PROGRAM) + " Weiter machen", "Weiter machen (J/N)?", false},
                       BreakCase{"Kurvolt", std::string(KURVOLT_PROGRAM) + " plan.plt", "Name der DXF-Datei", false},
-                      BreakCase{"Klaxe", std::string(KLAXE_PROGRAM), "Klaxenbürgel", true}),
+                      BreakCase{"Klaxe", std::string(KLAXE_PROGRAM), "Klaxenbürgel", true},
+                      BreakCase{"ProgramThatOwnsItsConsole", std::string(CONSOLE_PROBE_PATH) + " wait", "bereit", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,28 +1,19 @@
-// The emulated hardware: code page, palette path, frame timing, mouse driver, speaker and clock.
+// The console's operations on the emulated hardware: palette path, frame timing, mouse driver,
+// speaker, clock, and the signals that end a program.
 #include <gtest/gtest.h>
 
 #include "console/backends/terminal/terminal_output.h"
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/signals.h"
 #include "console/testing/headless.h"
+
+#include <csignal>
 
 using namespace console;
 using namespace console::literals;
 
 namespace {
-
-TEST(CodePage, LiteralsAndRoundTripsThroughUtf8) {
-  EXPECT_EQ("UNGÜLTIG!"_cp, std::string_view("UNG\x9ALTIG!"));
-  EXPECT_EQ("ß╔═╗░"_cp, std::string_view("\xE1\xC9\xCD\xBB\xB0"));
-  std::string all;
-  for (int i = 1; i < 256; ++i) all += static_cast<char>(i);
-  EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
-  EXPECT_EQ(cp437ToUtf8(std::string(1, '\0')), " ");  // 00h shows as a blank
-  EXPECT_EQ(cp437ToUtf8("\x1b\x07\x0d"), "←•♪");      // no byte reaches the terminal as a control
-  EXPECT_EQ(utf8ToCp437("a€b"), "a?b");
-  EXPECT_EQ(utf8ToCp437("a€b", 0), "ab");
-  EXPECT_EQ(utf8ToCp437("\xC3"), "?");  // cut-off sequence
-}
 
 TEST(Palette, ColoursGoThroughPaletteRegisterAndColourTable) {
   Console con;
@@ -158,5 +149,48 @@ TEST(HeadlessRunner, RunsAMainInAChildAndReportsScreenSpeakerAndExitCode) {
   ASSERT_EQ(r.speaker.size(), 1u);
   EXPECT_EQ(r.speaker[0].frequency_hz, 1000u);
 }
+
+// Signals reach a program at its next console call and unwind it to main: what it holds is cleaned
+// up on the way, and the run ends with the signal's code (the break without a handler by the
+// signal itself, once the console is finished).
+struct SignalCase {
+  const char* name;
+  int signal;
+  void (*breakHandler)();
+  int exitCode;
+};
+
+const SignalCase* signalCase = nullptr;
+
+int programThatGetsASignal(Console& con, int, char**) {
+  catchProcessSignals();
+  setBreakHandler(con, signalCase->breakHandler);
+  struct Held {
+    Console& con;
+    ~Held() { write(con, "aufgeraeumt"_cp); }
+  } held{con};
+  std::raise(signalCase->signal);
+  delay(con, 10);
+  write(con, "weiter"_cp);
+  return 0;
+}
+
+class Signals : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(Signals, UnwindToMainWithTheirExitCode) {
+  signalCase = &GetParam();
+  headless::Result r = headless::runProgram(programThatGetsASignal, {}, {});
+  EXPECT_EQ(r.exitCode, GetParam().exitCode);
+  EXPECT_TRUE(headless::shows(r.last, "aufgeraeumt"_cp)) << "not unwound, or the console not finished";
+  EXPECT_FALSE(headless::shows(r.last, "weiter"_cp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Signals,
+    ::testing::Values(SignalCase{"Termination", SIGTERM, nullptr, 128 + SIGTERM},
+                      SignalCase{"HangUp", SIGHUP, nullptr, 128 + SIGHUP},
+                      SignalCase{"BreakWithoutHandler", SIGINT, nullptr, 130},
+                      SignalCase{"BreakHandlerThatEnds", SIGINT, [] { throw ProgramExit{7}; }, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -98,6 +98,7 @@ struct PlainKeyboard final : Input {
   void takeArrived(Machine& m) override { keys.takeArrived(m); }
   void waitForInput(Machine& m, std::uint64_t deadline_us) override { keys.waitForInput(m, deadline_us); }
   bool mousePresent() override { return false; }
+  bool readsFromFile(const std::string& path) override { return keys.readsFromFile(path); }
   void suspendInput() override { keys.suspendInput(); }
   void resumeInput() override { keys.resumeInput(); }
   void finishInput() override { keys.finishInput(); }

@@ -1,6 +1,7 @@
 #include "console/backends/terminal/terminal_keyboard.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,12 @@ TerminalKeyboard::TerminalKeyboard(int inputFd, int wakeUpFd, RealClock& clock)
 }
 
 bool TerminalKeyboard::mousePresent() { return terminalSpeaksXtermMouse(); }
+
+bool TerminalKeyboard::readsFromFile(const std::string& path) {
+  struct stat data {}, keyboard {};
+  if (::stat(path.c_str(), &data) != 0 || ::fstat(fd_, &keyboard) != 0) return false;
+  return data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino;
+}
 
 bool TerminalKeyboard::enterRawMode() {
   if (!isTerminal_ || rawModeOn_) return true;

@@ -34,6 +34,7 @@ class TerminalKeyboard final : public Input {
   void poll(Machine& m, bool force);
   void waitForInput(Machine& m, std::uint64_t deadline_us) override;
   bool mousePresent() override;
+  bool readsFromFile(const std::string& path) override;
   void suspendInput() override { leaveRawMode(); }
   void resumeInput() override { enterRawMode(); }
   void finishInput() override { leaveRawMode(); }

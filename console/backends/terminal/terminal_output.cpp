@@ -39,8 +39,8 @@ void appendColour(std::string& out, bool foreground, Rgb8 c, bool truecolor) {
 }
 
 bool hasDefaultColours(const Cell& cell, const Vga& vga, const RenderTarget& target) {
-  if ((cell.attribute & 0x7F) != (target.startAttribute & 0x7F)) return false;
-  int fg = cell.attribute & 15, bg = (cell.attribute >> 4) & 7;
+  if (withoutBlink(cell.attribute) != withoutBlink(target.startAttribute)) return false;
+  int fg = foregroundOf(cell.attribute), bg = backgroundOf(cell.attribute);
   static const Vga defaults = [] {
     Vga v;
     loadTextModeDefaults(v);
@@ -98,7 +98,7 @@ char32_t rightHalfOf(std::uint8_t c) {
 
 DrawnCell resolveCell(const Cell& cell, const Vga& vga, const RenderTarget& target, bool doubleWidth) {
   DrawnCell d;
-  bool hidden = (cell.attribute & 0x80) && !target.blinkVisible;
+  bool hidden = blinks(cell.attribute) && !target.blinkVisible;
   std::uint8_t ch = hidden ? ' ' : cell.character;
   d.left = cp437ToUnicode[ch];
   if (doubleWidth) {
@@ -106,8 +106,8 @@ DrawnCell resolveCell(const Cell& cell, const Vga& vga, const RenderTarget& targ
     if (ch == 0xDE) d.left = U' ';
   }
   d.defaultColours = hasDefaultColours(cell, vga, target);
-  d.foreground = toRgb8(colourOfNumber(vga, cell.attribute & 15));
-  d.background = toRgb8(colourOfNumber(vga, (cell.attribute >> 4) & 7));
+  d.foreground = toRgb8(colourOfNumber(vga, foregroundOf(cell.attribute)));
+  d.background = toRgb8(colourOfNumber(vga, backgroundOf(cell.attribute)));
   return d;
 }
 
@@ -167,7 +167,7 @@ void renderScreen(RendererState& state, const Screen& screen, const Vga& vga, co
   state.valid = true;
   int cursorRow = terminalRowOf(target.layout, screen.cursorRow);
   int cursorColumn = target.layout.originColumn + (screen.cursorColumn - 1) * width;
-  bool showCursor = target.showCursor && cursorRow != 0 && !(screen.cursor.startLine & 0x20) &&
+  bool showCursor = target.showCursor && cursorRow != 0 && !cursorHidden(screen.cursor) &&
                     screen.cursor.startLine <= screen.cursor.endLine;
   bool cursorMoved = body.size() > 0 || cursorRow != state.cursorRow || cursorColumn != state.cursorColumn;
   if (body.empty() && !cursorMoved && showCursor == state.cursorShown &&
