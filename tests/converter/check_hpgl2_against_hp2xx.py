@@ -288,9 +288,11 @@ def check_file(args):
     margin = max(bbox[2] - bbox[0], bbox[3] - bbox[1], 1.0) * 0.25
     frame = (bbox[0] - margin, bbox[1] - margin, bbox[2] + margin, bbox[3] + margin)
     theirs_path = os.path.join(work, name + ".hp2xx.dxf")
-    subprocess.run(["hp2xx", "-q", "-n", "-t", "-m", "dxf", "-f", theirs_path,
+    # hp2xx aborts on an output name of about 100 characters or more: it writes a short relative
+    # name inside the work folder, wherever the build lies.
+    subprocess.run(["hp2xx", "-q", "-n", "-t", "-m", "dxf", "-f", os.path.basename(theirs_path),
                     "-x", str(frame[0] * 40), "-X", str(frame[2] * 40), "-y", str(frame[1] * 40), "-Y", str(frame[3] * 40),
-                    plot_path], capture_output=True, timeout=120)
+                    os.path.abspath(plot_path)], capture_output=True, timeout=120, cwd=work)
     segments = [((a[0] + frame[0], a[1] + frame[1]), (b[0] + frame[0], b[1] + frame[1]))
                 for a, b in (read_hp2xx(theirs_path) if os.path.exists(theirs_path) else [])]
 
