@@ -5,13 +5,6 @@
 
 namespace converter {
 
-DxfOutput fileOutput(int fd, char* buffer) {
-  DxfOutput output;
-  output.fd = fd;
-  output.buffer = buffer;
-  return output;
-}
-
 DxfOutput memoryOutput(std::string& memory, char* buffer) {
   DxfOutput output;
   output.memory = &memory;

@@ -23,7 +23,6 @@ struct DxfOutput {
   bool writeFailed = false;
 };
 
-DxfOutput fileOutput(int fd, char* buffer);
 DxfOutput memoryOutput(std::string& memory, char* buffer);
 
 // Writes to `fd` through the blocks of `writer` (prepared with prepareBackgroundWriter) and its thread.
