@@ -19,9 +19,6 @@ struct Console;
 
 // ---- Process -------------------------------------------------------------------------------
 
-// The console of this process, for main (and tests) to hand down. Being retired: main will own it.
-Console& processConsole();
-
 // Sets up the console for this process: the terminal front end when standard output is a terminal,
 // the plain stream otherwise, and the signals. Must be called first, from main. With speakerAudio
 // (console/backends/audio/speaker_audio.h) the speaker is heard on the sound device.
@@ -41,6 +38,10 @@ struct ProgramExit {
 // to return. A program that a signal ended (Ctrl-C without a break handler) ends here by that
 // signal, so that a calling script stops too (the shell reports 130).
 int finishProgram(Console& con, int exitCode);
+
+// main's body after start: runs the program, takes a ProgramExit for its exit code, and ends as
+// finishProgram does. Returns the code for main to return.
+int runToTheEnd(Console& con, int (*program)(Console&));
 
 // Ends the process: runs the exit hooks once, gives the terminal back, exits with `code`.
 [[noreturn]] void exitProgram(Console& con, int code);
@@ -146,9 +147,6 @@ void waitVerticalRetrace(Console& con);
 
 void sound(Console& con, int frequency_hz);  // 18 Hz or less changes nothing
 void noSound(Console& con);
-// Being retired: lets the speaker be heard on the sound device (console_audio), as start's
-// speakerAudio does.
-void enableSpeakerAudio(Console& con);
 void delay(Console& con, int delay_ms);
 
 struct TimeOfDay { int hour, minute, second, hundredth; };
@@ -163,67 +161,5 @@ void randomize(Console& con);  // seeds from the time of day
 void randomSeed(Console& con, std::uint32_t seed);
 int random(Console& con, int n);  // uniform 0..n-1
 double randomReal(Console& con);  // uniform in [0, 1)
-
-// ---- Being retired: the same operations on the process-wide console ----------------------
-
-void start(int argc, char** argv, Presentation presentation);
-[[noreturn]] void exitProgram(int code);
-void addExitHook(void (*hook)());
-void setBreakHandler(void (*handler)());
-const std::vector<std::string>& commandWords();
-const std::vector<std::string>& commandArguments();
-std::string programPath();
-void setMode(int mode);
-int readMode();
-int screenColumns();
-int screenRows();
-void window(int left, int top, int right, int bottom);
-WindowRect currentWindow();
-void gotoXY(int x, int y);
-int whereX();
-int whereY();
-void textColor(int colour);
-void textBackground(int colour);
-void textAttr(std::uint8_t attribute);
-std::uint8_t textAttribute();
-std::uint8_t startAttribute();
-void clrScr();
-void clrEol();
-void insLine();
-void writeChar(char c);
-void write(std::string_view cp437);
-void writeLine(std::string_view cp437 = {});
-void writeInt(long long value, int width = 0);
-void writeReal(double value, int width, int decimals);
-void carriageReturn();
-void lineEnd();
-std::string readLine(int maxLength);
-Cell readCell(int column, int row);
-void writeCell(int column, int row, Cell cell);
-CursorShape cursorShape();
-void setCursorShape(CursorShape shape);
-bool keyPressed();
-std::uint8_t readKey();
-bool inputEnded();
-void keepKeyboardOffDataFile(const std::string& path);
-bool mouseReset();
-void mouseShow();
-void mouseHide();
-MouseStatus mouseRead();
-void setPaletteRegister(int reg, int value);
-int paletteRegister(int reg);
-Rgb readDacEntry(int index);
-void writeDacEntry(int index, Rgb rgb);
-void waitVerticalRetrace();
-void sound(int frequency_hz);
-void noSound();
-void enableSpeakerAudio();
-void delay(int delay_ms);
-TimeOfDay timeOfDay();
-void randomize();
-void randomSeed(std::uint32_t seed);
-int random(int n);
-double randomReal();
-long long millisecondsOfDay();
 
 }  // namespace console

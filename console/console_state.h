@@ -35,8 +35,6 @@ struct Console : Machine {
   bool exiting = false;               // the exit hooks run or have run
   // A signal that ended the program (Ctrl-C without a break handler): finishProgram raises it again.
   int endingSignal = 0;
-  // Being retired with the forms without a console: signals end the process inside the console call.
-  bool signalsEndInPlace = false;
 };
 
 // Splits argv the way the DOS command tail was split: at every byte of 20h or below.

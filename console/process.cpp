@@ -64,21 +64,11 @@ void suspendProgram(Console& con) {
 // The break without a handler, and termination: the program unwinds to main, whose finishProgram
 // gives the terminal back (and ends by the break's signal).
 [[noreturn]] void endProgram(Console& con, int signal, bool bySignal) {
-  if (con.signalsEndInPlace) {
-    if (!bySignal) exitProgram(con, 128 + signal);
-    leaveConsole(con, 128 + signal);
-    endBySignal(signal);
-  }
   if (bySignal) con.endingSignal = signal;
   throw ProgramExit{128 + signal};
 }
 
 }  // namespace
-
-Console& processConsole() {
-  static Console con;
-  return con;
-}
 
 std::vector<std::string> splitCommandWords(int argc, char** argv) {
   std::vector<std::string> words;
@@ -120,25 +110,20 @@ void start(Console& con, int argc, char** argv, Presentation presentation, Audio
   start(con, argc, argv, presentation, chooseFrontend, speakerAudio);
 }
 
-void start(int argc, char** argv, Presentation presentation) {
-  Console& con = processConsole();
-  con.signalsEndInPlace = true;
-  // A test that runs a program's main gave the process console its headless front end already.
-  if (!con.detached && !con.onProcessDescriptors) {
-    takeCommandLine(con, argc, argv, presentation);
-    return;
-  }
-  start(con, argc, argv, presentation);
-  std::atexit([] {
-    // main returned without exitProgram: give the terminal back all the same.
-    if (!processConsole().exiting) leaveConsole(processConsole(), 0);
-  });
-}
-
 int finishProgram(Console& con, int exitCode) {
   leaveConsole(con, exitCode);
   if (con.endingSignal) endBySignal(con.endingSignal);
   return exitCode;
+}
+
+int runToTheEnd(Console& con, int (*program)(Console&)) {
+  int exitCode = 0;
+  try {
+    exitCode = program(con);
+  } catch (const ProgramExit& exit) {
+    exitCode = exit.exitCode;
+  }
+  return finishProgram(con, exitCode);
 }
 
 void exitProgram(Console& con, int code) {

@@ -1,3 +1,5 @@
+#include "console/backends/audio/speaker_audio.h"
+#include "console/console_state.h"
 #include "game/screens/run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -7,7 +9,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2"; }
 #endif
 
 int main(int argc, char** argv) {
-  console::Console& con = console::processConsole();
+  console::Console con;
+  console::start(con, argc, argv, console::Presentation::fullScreen, &console::speakerAudio());
   game::Game game(con);
-  return game::klaxeMain(game, argc, argv);
+  return console::finishProgram(con, game::playKlaxe(game));
 }

@@ -1,14 +1,8 @@
-#include "console/console.h"
+#include "console/console_state.h"
 #include "yesno/yesno.h"
 
 int main(int argc, char** argv) {
-  console::Console& con = console::processConsole();
+  console::Console con;
   console::start(con, argc, argv, console::Presentation::lineOriented);
-  int exitCode = 0;
-  try {
-    exitCode = yesno::runYesNo(con);
-  } catch (const console::ProgramExit& exit) {
-    exitCode = exit.exitCode;
-  }
-  return console::finishProgram(con, exitCode);
+  return console::runToTheEnd(con, yesno::runYesNo);
 }

@@ -287,29 +287,20 @@ Result runInChild(Child child) {
 }  // namespace
 
 void install(Console& con, const Script& script, const Options& options) { installFrontend(con, script, options); }
-void install(const Script& script, const Options& options) { install(processConsole(), script, options); }
 
 Snapshot snapshot(Console& con) { return takeSnapshot(con, con.frontend.clock->now_us(), "now"); }
-Snapshot snapshot() { return snapshot(processConsole()); }
-
-Result runProgram(int (*programMain)(int, char**), const std::vector<std::string>& args, const Script& script,
-                  const Options& options) {
-  return runInChild([&](int resultFd) {
-    Console& con = processConsole();
-    resetScreen(con.screen, mode80x25);  // a program starts on a fresh machine, whatever the test did
-    loadTextModeDefaults(con.vga);
-    installFrontend(con, script, options).resultFd = resultFd;
-    std::vector<std::string> storage = programArguments(args);
-    std::vector<char*> argv = argvOf(storage);
-    int code = programMain(static_cast<int>(storage.size()), argv.data());
-    exitProgram(con, code);
-  });
-}
 
 Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
                   const Script& script, const Options& options) {
+  Console con;
+  return runProgram(con, programRun, args, script, options);
+}
+
+Result runProgram(Console& con, int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
+                  const Script& script, const Options& options) {
   return runInChild([&](int resultFd) {
-    Console con;
+    resetScreen(con.screen, mode80x25);  // a program starts on a fresh machine, whatever the test did
+    loadTextModeDefaults(con.vga);
     installFrontend(con, script, options).resultFd = resultFd;
     std::vector<std::string> storage = programArguments(args);
     std::vector<char*> argv = argvOf(storage);

@@ -79,13 +79,9 @@ Snapshot snapshot(Console& con);
 // as main runs it after start: a ProgramExit ends it, finishProgram gives the result.
 Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
                   const Script& script, const Options& options = {});
-
-// Being retired: the same on the process-wide console; runProgram runs a whole main that starts
-// the process console itself.
-void install(const Script& script, const Options& options = {});
-Snapshot snapshot();
-Result runProgram(int (*programMain)(int, char**), const std::vector<std::string>& args, const Script& script,
-                  const Options& options = {});
+// The same in a child's copy of a console of the test's own (a test's record of the program holds it).
+Result runProgram(Console& con, int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
+                  const Script& script, const Options& options = {});
 
 Cell cellOf(const Snapshot& s, int column, int row);
 std::string rowText(const Snapshot& s, int row);  // CP437 bytes of the row's columns

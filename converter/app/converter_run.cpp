@@ -325,15 +325,9 @@ void runKurvolt(ConverterRun& run) {
   waitForAnyKeyAndExit(con);
 }
 
-int kurvoltMain(int argc, char** argv) {
-  console::Console& con = console::processConsole();
-  console::start(con, argc, argv, console::Presentation::lineOriented);
-  try {
-    ConverterRun run(con);
-    runKurvolt(run);
-  } catch (const console::ProgramExit& exit) {
-    return console::finishProgram(con, exit.exitCode);
-  }
+int kurvoltRun(console::Console& con) {
+  ConverterRun run(con);
+  runKurvolt(run);
 }
 
 }  // namespace converter

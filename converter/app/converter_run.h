@@ -46,7 +46,8 @@ struct ConverterRun {
 // the exit code.
 [[noreturn]] void runKurvolt(ConverterRun& run);
 
-// main of the program, also for tests that run it under a headless console.
-int kurvoltMain(int argc, char** argv);
+// main's body after the console started, also for tests that run it under a headless console: ends
+// by ProgramExit with the exit code.
+int kurvoltRun(console::Console& con);
 
 }  // namespace converter

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 #include "support/ascii.h"
 
 namespace converter {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 #include "support/ascii.h"
 
 namespace converter {

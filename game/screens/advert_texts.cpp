@@ -1,6 +1,6 @@
 #include "game/screens/advert_texts.h"
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace game {
 

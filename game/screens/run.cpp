@@ -22,14 +22,6 @@ void onBreak() {
   if (runningGame && !runningGame->consoleRestored) endRun();
 }
 
-// The process ends without passing main (a signal that ends it): the console is given back all the
-// same, and the exit code is 0 as on every way out of the game.
-void onProcessEnd() {
-  if (!runningGame || runningGame->consoleRestored) return;
-  restoreConsole(*runningGame);
-  console::exitProgram(runningGame->con, 0);
-}
-
 ClockReading readClock(console::Console& con) {
   const console::TimeOfDay t = console::timeOfDay(con);
   return ClockReading{static_cast<std::uint16_t>(t.hour), static_cast<std::uint16_t>(t.minute),
@@ -41,7 +33,6 @@ void startRun(Game& g) {
   // This console has no 8-pixel font, so the mode number is never raised by 256.
   g.state.savedVideoMode = static_cast<std::uint16_t>(console::readMode(g.con));
   runningGame = &g;
-  console::addExitHook(g.con, onProcessEnd);
   console::setBreakHandler(g.con, onBreak);
   g.state.startSeconds = console::secondsOfDay(console::timeOfDay(g.con));
 }
@@ -85,19 +76,14 @@ int playToTheEnd(Game& g, const std::function<int(Game&)>& run) {
   int exitCode = 0;
   try {
     exitCode = run(g);
-  } catch (const console::ProgramExit& exit) {
-    exitCode = exit.exitCode;
+  } catch (const console::ProgramExit&) {
+    exitCode = 0;  // every way out of the game ends with 0: Escape, a break, a termination signal
   }
   restoreConsole(g);
-  exitCode = console::finishProgram(g.con, exitCode);
   runningGame = nullptr;
   return exitCode;
 }
 
-int klaxeMain(Game& g, int argc, char** argv) {
-  console::start(g.con, argc, argv, console::Presentation::fullScreen);
-  console::enableSpeakerAudio(g.con);
-  return playToTheEnd(g, playRun);
-}
+int playKlaxe(Game& g) { return playToTheEnd(g, playRun); }
 
 }  // namespace game

@@ -7,12 +7,12 @@
 
 namespace game {
 
-// main's body: starts the console, plays the run and gives the console back, whichever way the run
-// ended; returns the exit code for main to return (0 on every way out).
-int klaxeMain(Game& g, int argc, char** argv);
+// main's body after the console started: plays the run and gives the start screen back, whichever
+// way the run ended; returns the exit code for main to hand to finishProgram (0 on every way out).
+int playKlaxe(Game& g);
 
-// Runs `run` and gives the console back however it ended, as main's last steps do: a normal end
-// gives run's result, endRun gives 0. Returns the exit code for main to return.
+// Runs `run` and gives the start screen back however it ended: a normal end gives run's result,
+// endRun gives 0.
 int playToTheEnd(Game& g, const std::function<int(Game&)>& run);
 
 // Mouse pointer hidden, speaker off, the start mode and colours back, screen cleared: once per run.

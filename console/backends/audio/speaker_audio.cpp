@@ -215,13 +215,6 @@ AudioSink& speakerAudio() {
   return *sink;
 }
 
-void enableSpeakerAudio(Console& con) {
-  // Only a machine on the real clock is heard; the headless one runs on virtual time.
-  if (con.onProcessDescriptors) con.frontend.audio = &speakerAudio();
-}
-
-void enableSpeakerAudio() { enableSpeakerAudio(processConsole()); }
-
 std::int64_t pacingCorrection_us(StreamPacing& pacing, std::int64_t lag_us, std::int64_t block_us, bool silentAhead) {
   std::int64_t nearestToNow_us = static_cast<std::int64_t>(speakerAudioLatency_us) - block_us - futureMargin_us;
   bool skipSilence = silentAhead && std::abs(lag_us) > driftTolerance_us;

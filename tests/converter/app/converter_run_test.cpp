@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/converter/test_files.h"
-#include "console/headless.h"
+#include "console/testing/headless.h"
 #include "converter/core/conversion.h"
 #include "converter/app/converter_run.h"
 
@@ -50,7 +50,7 @@ class ConverterRunTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Result run(const std::vector<std::string>& words, const Script& script = {}) {
-    return console::headless::runProgram(kurvoltMain, words, script);
+    return console::headless::runProgram([](console::Console& c, int, char**) { return kurvoltRun(c); }, words, script);
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
 

@@ -12,7 +12,8 @@
 
 #include "chooser_tree.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "converter/chooser/directory_listing.h"
 #include "converter/chooser/file_chooser.h"
 
@@ -22,7 +23,7 @@ namespace {
 using namespace console::literals;
 namespace headless = console::headless;
 
-console::Console& con = console::processConsole();
+console::Console con;  // the console of these tests, headless
 using testing::BarPosition;
 using testing::chooserTree;
 using testing::fieldText;
@@ -52,7 +53,7 @@ headless::Script& addKeys(headless::Script& script, const std::vector<int>& code
 std::string childPattern;
 std::string childResultFile;
 
-int chooserProgram(int, char**) {
+int chooserProgram(console::Console&, int, char**) {
   WindowStack windows(con);
   // The result transport of runProgram trips UBSan on an empty speaker timeline (memcpy to a null
   // vector); one silent speaker change keeps it non-empty until that is mended in the console.
@@ -81,7 +82,7 @@ ChooserRun runChooser(const std::string& pattern, const headless::Script& script
   if (::mkdtemp(folder.data()) == nullptr) return {};
   childResultFile = folder + "/chosen";
   ChooserRun r;
-  r.run = headless::runProgram(chooserProgram, {}, script);
+  r.run = headless::runProgram(con, chooserProgram, {}, script);
   std::ifstream in(childResultFile, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -245,7 +246,7 @@ TEST_P(ChooserPatterns, GiveTheChosenFileAsAnAbsolutePath) {
   const PatternCase& c = GetParam();
   testing::CurrentDirectory inTree(chooserTree().root);
   headless::Script script;
-  headless::install(addKeys(script, c.keys));
+  headless::install(con, addKeys(script, c.keys));
   std::string chosen = chooseFile(windows, c.fromRoot ? chooserTree().root + c.pattern : c.pattern);
   EXPECT_EQ(chosen, c.chosen.empty() ? "" : chooserTree().root + "/" + c.chosen);
 }
@@ -272,7 +273,7 @@ TEST(ChooserUnreadable, ADirectoryThatCannotBeReadChoosesNothing) {
                                PatternCase{"WalkedInto", "*.PLT", false, {down, enter, enter}, ""}}) {
     testing::CurrentDirectory inTree(chooserTree().root);
     headless::Script script;
-    headless::install(addKeys(script, c.keys));
+    headless::install(con, addKeys(script, c.keys));
     EXPECT_EQ(chooseFile(windows, c.pattern), "") << c.name;
     EXPECT_EQ(std::filesystem::current_path().string(), chooserTree().root) << c.name;
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/testing/headless.h"
 
 namespace converter::testing {
 

@@ -7,7 +7,8 @@
 
 #include "chooser_tree.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "converter/chooser/file_chooser.h"
 #include "converter/chooser/framed_window.h"
 
@@ -17,11 +18,11 @@ namespace {
 using namespace console::literals;
 namespace headless = console::headless;
 
-console::Console& con = console::processConsole();
+console::Console con;  // the console of these tests, headless
 
 // A screen where every cell differs from its neighbours, in the whole-screen window.
 void fillScreen() {
-  headless::install({});
+  headless::install(con, {});
   console::window(con, 1, 1, 80, 25);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
@@ -64,11 +65,11 @@ TEST_P(FramedWindowDrawing, DrawsFrameAndTitleAndGivesBackTheCellsUnderIt) {
   fillScreen();
   console::gotoXY(con, 30, 20);
   console::textAttr(con, 0x07);
-  headless::Snapshot before = headless::snapshot();
+  headless::Snapshot before = headless::snapshot(con);
   std::string_view c = GetParam().chars;
 
   ASSERT_EQ(openFramedWindow(windows, 8, 9, 73, 18, GetParam().style, 0x70, " ... warten ... "_cp), WindowStatus::open);
-  headless::Snapshot s = headless::snapshot();
+  headless::Snapshot s = headless::snapshot(con);
   EXPECT_EQ(cellsText(s, 8, 31, 9), std::string(1, c[2]) + std::string(23, c[0]));
   EXPECT_EQ(cellsText(s, 32, 49, 9), "  ... warten ...  ");
   EXPECT_EQ(cellsText(s, 50, 73, 9), std::string(23, c[0]) + c[3]);
@@ -89,7 +90,7 @@ TEST_P(FramedWindowDrawing, DrawsFrameAndTitleAndGivesBackTheCellsUnderIt) {
   EXPECT_EQ(s.attribute, 0x07);
 
   EXPECT_TRUE(closeFramedWindow(windows));
-  expectSameMachineState(before, headless::snapshot());
+  expectSameMachineState(before, headless::snapshot(con));
   EXPECT_FALSE(closeFramedWindow(windows));
 }
 
@@ -120,13 +121,13 @@ TEST(FramedWindow, RefusesBadRectanglesAndTitlesTooLongForTheFrame) {
   };
   for (const RefusalCase& c : cases) {
     fillScreen();
-    headless::Snapshot before = headless::snapshot();
+    headless::Snapshot before = headless::snapshot(con);
     WindowStatus status = openFramedWindow(windows, c.left, c.top, c.right, c.bottom, FrameStyle::single, 0x70, c.title);
     EXPECT_EQ(status, c.status) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     if (status == WindowStatus::open) {
       EXPECT_TRUE(closeFramedWindow(windows));
     } else {
-      expectSameMachineState(before, headless::snapshot());
+      expectSameMachineState(before, headless::snapshot(con));
     }
     EXPECT_EQ(openWindowCount(windows), 0);
   }
@@ -137,23 +138,23 @@ TEST(FramedWindow, ClosesNewestFirstBackToEachWindowsInside) {
   fillScreen();
   console::window(con, 2, 2, 60, 20);
   console::gotoXY(con, 5, 6);
-  headless::Snapshot original = headless::snapshot();
+  headless::Snapshot original = headless::snapshot(con);
   ASSERT_EQ(openFramedWindow(windows, 5, 5, 40, 15, FrameStyle::doubled, 0x1F, "A"), WindowStatus::open);
   console::gotoXY(con, 3, 4);
-  headless::Snapshot withFirst = headless::snapshot();
+  headless::Snapshot withFirst = headless::snapshot(con);
   ASSERT_EQ(openFramedWindow(windows, 30, 10, 70, 20, FrameStyle::single, 0, "B"), WindowStatus::open);
   EXPECT_EQ(openWindowCount(windows), 2);
 
   EXPECT_TRUE(closeFramedWindow(windows));
-  expectSameMachineState(withFirst, headless::snapshot());
+  expectSameMachineState(withFirst, headless::snapshot(con));
   EXPECT_TRUE(closeFramedWindow(windows));
-  expectSameMachineState(original, headless::snapshot());
+  expectSameMachineState(original, headless::snapshot(con));
   EXPECT_FALSE(closeFramedWindow(windows));
 }
 
 TEST(CursorShapeServices, HideKeepsTheRememberedShapeForRestore) {
   WindowStack windows(con);
-  headless::install({});
+  headless::install(con, {});
   setAndRememberCursorShape(windows, {3, 5});
   EXPECT_EQ(console::cursorShape(con).startLine, 3);
   hideCursor(windows);
@@ -181,16 +182,16 @@ TEST_P(ChooserRestores, ScreenCursorColourAndCurrentDirectory) {
   WindowStack windows(con);
   testing::CurrentDirectory inTree(testing::chooserTree().root);
   fillScreen();
-  headless::install(GetParam().keys);
+  headless::install(con, GetParam().keys);
   console::window(con, 5, 3, 70, 22);
   console::gotoXY(con, 7, 4);
   console::textAttr(con, 0x1E);
   setAndRememberCursorShape(windows, {2, 9});
-  headless::Snapshot before = headless::snapshot();
+  headless::Snapshot before = headless::snapshot(con);
 
   std::string chosen = chooseFile(windows, GetParam().pattern);
 
-  expectSameMachineState(before, headless::snapshot());
+  expectSameMachineState(before, headless::snapshot(con));
   EXPECT_EQ(std::filesystem::current_path().string(), testing::chooserTree().root);
   EXPECT_EQ(openWindowCount(windows), 0);
   EXPECT_EQ(chosen, GetParam().chosen.empty() ? "" : testing::chooserTree().root + "/" + GetParam().chosen);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/headless.h"
-#include "console/machine.h"
+#include "console/testing/headless.h"
+#include "console/console_state.h"
 #include "game/play/board_display.h"
 #include "game/play/moves.h"
 #include "game/play/screen_layout.h"
@@ -33,7 +33,7 @@ void fillScreen(std::uint8_t character) {
     for (int column = 1; column <= 40; ++column) console::writeCell(con, column, row, {character, 0x3A});
 }
 
-const std::vector<console::SpeakerChange>& speakerTimeline() { return console::machine().speaker.timeline; }
+const std::vector<console::SpeakerChange>& speakerTimeline() { return con.speaker.timeline; }
 
 using BoardDisplayTest = testing::GameFixture;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
-#include "console/machine.h"
+#include "console/testing/headless.h"
+#include "console/console_state.h"
 #include "game/play/screen_layout.h"
 #include "game/play/turn_cycle.h"
 #include "play_fixture.h"
@@ -46,7 +46,7 @@ class MoveInputTest : public testing::GameFixture {
   void run(const Script& input, const Options& options = personPresent()) {
     Script script = Script{}.waitFor(" Ihr Zug:   ");
     script.steps.insert(script.steps.end(), input.steps.begin(), input.steps.end());
-    console::headless::install(script, options);
+    console::headless::install(con, script, options);
     gameState.mousePresent = console::mouseReset(con);
   }
 };
@@ -86,10 +86,10 @@ TEST_F(MoveInputTest, PanelShowsTheMoversNameAndPromptInItsColour) {
 
 TEST_F(MoveInputTest, OpponentsCellIsRefusedForHalfASecondWithTheTwentyHertzTone) {
   gameState.soundEffects = true;
-  const std::size_t first = console::machine().speaker.timeline.size();
+  const std::size_t first = con.speaker.timeline.size();
   run(Script{}.keys("B1").waitFor("UNGÜLTIG!"_cp).capture("refused").waitFor(" Ihr Zug:   ").keys("C1"));
   EXPECT_EQ(cellName(readMove(testGame())), "C1");
-  const auto& timeline = console::machine().speaker.timeline;
+  const auto& timeline = con.speaker.timeline;
   ASSERT_EQ(timeline.size(), first + 2);
   EXPECT_EQ(timeline[first].frequency_hz, 20u);
   EXPECT_EQ(timeline[first + 1].frequency_hz, 0u);
@@ -99,11 +99,11 @@ TEST_F(MoveInputTest, OpponentsCellIsRefusedForHalfASecondWithTheTwentyHertzTone
 }
 
 TEST_F(MoveInputTest, RefusalWithoutSoundIsSilent) {
-  const std::size_t first = console::machine().speaker.timeline.size();
+  const std::size_t first = con.speaker.timeline.size();
   run(Script{}.keys("b1").waitFor("UNGÜLTIG!"_cp).waitFor(" Ihr Zug:   ").keys("A1"));
   EXPECT_EQ(cellName(readMove(testGame())), "A1");
-  EXPECT_EQ(console::machine().speaker.timeline.size(), first + 1);  // only the silencing
-  EXPECT_EQ(console::machine().speaker.timeline.back().frequency_hz, 0u);
+  EXPECT_EQ(con.speaker.timeline.size(), first + 1);  // only the silencing
+  EXPECT_EQ(con.speaker.timeline.back().frequency_hz, 0u);
 }
 
 // A cell answers to its own text column and the separator right of it, and to its own row and
@@ -195,7 +195,7 @@ TEST_F(PlayGameTest, TwoPersonsPlayToAWinStartingWithTheFlippedPlayer) {
   gameState.playerName[gold] = "Anna";
   gameState.playerName[rubin] = "Bert";
   gameState.startingPlayer = rubin;
-  console::headless::install(Script{}
+  console::headless::install(con, Script{}
                                  .waitFor(" Ihr Zug:   ").keys("A1").waitFor(" Ihr Zug: A1")
                                  .waitFor(" Ihr Zug:   ").keys("a2").waitFor(" Ihr Zug: A2")
                                  .waitFor(" Ihr Zug:   ").keys("A1"));

@@ -24,7 +24,7 @@ TEST_F(MovesTest, KeysTypedDuringTheReactionAreDiscarded) {
   playPlacement(testGame(), {1, 1});
   console::headless::Options personPresent;
   personPresent.endInputWhenScriptDone = false;
-  console::headless::install(console::headless::Script{}.keys("B2"), personPresent);
+  console::headless::install(con, console::headless::Script{}.keys("B2"), personPresent);
   playChainReaction(testGame());
   EXPECT_FALSE(console::keyPressed(con));
 }

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/testing/headless.h"
 #include "game/play/palette.h"
 #include "play_fixture.h"
 
@@ -32,7 +32,7 @@ class DriftTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::failIfTheGameEndsThisProcess();
-    console::headless::install(console::headless::Script{});
+    console::headless::install(con, console::headless::Script{});
     console::setMode(con, console::mode40x25);
     testGame().driftSteps = DriftSteps{};
   }

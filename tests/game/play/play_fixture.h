@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "game/play/game.h"
 #include "game/play/palette.h"
 #include "tests/game/board_text.h"
@@ -17,7 +18,8 @@ namespace game {
 
 // The run that every in-process test plays on, and its parts under the names the game uses.
 inline Game& testGame() {
-  static Game g(console::processConsole());
+  static console::Console testConsole;
+  static Game g(testConsole);
   return g;
 }
 inline console::Console& con = testGame().con;
@@ -59,7 +61,7 @@ class GameFixture : public ::testing::Test {
   // A fresh headless machine: clock at noon, no keys waiting, a mouse present.
   void SetUp() override {
     failIfTheGameEndsThisProcess();
-    console::headless::install(console::headless::Script{});
+    console::headless::install(con, console::headless::Script{});
     freshRun();
     usePlayingColours(gameState);
     console::setMode(con, console::mode40x25);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
-#include "console/machine.h"
+#include "console/testing/headless.h"
+#include "console/console_state.h"
 #include "game/screens/advert_page.h"
 #include "game/screens/advert_texts.h"
 #include "screens_test_support.h"
@@ -26,7 +26,7 @@ class AdvertPage : public ::testing::Test {
     console::headless::Options options;
     options.startMillisecondsOfDay = clock_ms;
     options.endInputWhenScriptDone = false;
-    console::headless::install(console::headless::Script{}.key(' ').after(5000).key('y'), options);
+    console::headless::install(con, console::headless::Script{}.key(' ').after(5000).key('y'), options);
     testing::freshRun();
     testing::usePlayingColours(gameState);
     gameState.savedVideoMode = console::mode80x25;
@@ -63,7 +63,7 @@ TEST_P(AdvertTwoMinuteRule, DecidesWhetherThePageIsShown) {
   showAdvertPage(testGame());
   EXPECT_EQ(pageShown(), c.shown);
   if (!c.shown) {
-    EXPECT_TRUE(console::headless::shows(console::headless::snapshot(), "marker")) << "the screen was changed";
+    EXPECT_TRUE(console::headless::shows(console::headless::snapshot(con), "marker")) << "the screen was changed";
     EXPECT_TRUE(console::keyPressed(con)) << "a key was read";
   }
 }
@@ -85,7 +85,7 @@ TEST_F(AdvertPage, PageInTheStartModeWaitsForAKeyPressedWhileItIsShown) {
   console::sound(con, 440);
   showAdvertPage(testGame());
 
-  const console::headless::Snapshot s = console::headless::snapshot();
+  const console::headless::Snapshot s = console::headless::snapshot(con);
   EXPECT_GE(console::millisecondsOfDay(con), 12LL * 3600 * 1000 + 5000) << "the key typed ahead ended the page";
   EXPECT_FALSE(console::keyPressed(con));
   EXPECT_EQ(s.mode, console::mode80x25);
@@ -100,7 +100,7 @@ TEST_F(AdvertPage, PageInTheStartModeWaitsForAKeyPressedWhileItIsShown) {
   EXPECT_EQ(rowText(s, row++), padded(""));
   for (std::string_view line : makerAddress) EXPECT_EQ(rowText(s, row++), padded(std::string(31, ' ') + std::string(line)));
   for (int column = 1; column <= 80; ++column) EXPECT_EQ(console::headless::cellOf(s, column, 1).attribute, 0x07);
-  EXPECT_EQ(console::machine().speaker.frequency_hz, 0u) << "the speaker was left on";
+  EXPECT_EQ(con.speaker.frequency_hz, 0u) << "the speaker was left on";
 }
 
 TEST_F(AdvertPage, EachPageComesUpAboutEquallyOften) {
@@ -111,7 +111,7 @@ TEST_F(AdvertPage, EachPageComesUpAboutEquallyOften) {
     gameState.startSeconds = 0;
     gameState.endClock = {13, 0, 0, 0};
     showAdvertPage(testGame());
-    ++count[static_cast<std::size_t>(shownPage(console::headless::snapshot()))];
+    ++count[static_cast<std::size_t>(shownPage(console::headless::snapshot(con)))];
   }
   EXPECT_EQ(count[0], 0);
   for (int page = 1; page <= advertPageCount; ++page) {

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/testing/headless.h"
 #include "game/screens/best_list.h"
 #include "game/storage/best_list_file.h"
 #include "game/storage/best_list_table.h"
@@ -67,7 +67,7 @@ class BestListFile : public ::testing::Test {
     programDirectory = root / "bin";
     fs::create_directories(programDirectory);
     path = programDirectory / "klaxe.HSC";
-    console::headless::install(console::headless::Script{});
+    console::headless::install(con, console::headless::Script{});
     testing::freshRun();
     testGame().bestListPath = path;
     testing::usePlayingColours(gameState);
@@ -81,10 +81,10 @@ class BestListFile : public ::testing::Test {
   }
   // The list waits for a key: one is typed for each update.
   void update(const char* name1, const char* name2, std::int32_t score1, std::int32_t score2) {
-    console::headless::install(console::headless::Script{}.key(' '));
+    console::headless::install(con, console::headless::Script{}.key(' '));
     updateBestList(testGame(), name1, name2, score1, score2);
   }
-  bool listShown() { return console::headless::shows(console::headless::snapshot(), "BESTENLISTE"); }
+  bool listShown() { return console::headless::shows(console::headless::snapshot(con), "BESTENLISTE"); }
 
   fs::path root, programDirectory, path;
 };
@@ -239,10 +239,10 @@ TEST_F(BestListFile, ShowsTheFramedListUntilAnyKey) {
   putFile(path, encodeBestList(listOf({{"ABCDEFGHIJKLMNOP", 123456789}})));
   console::headless::Options options;
   options.endInputWhenScriptDone = false;
-  console::headless::install(console::headless::Script{}.after(3000).extended(console::scanF1), options);
+  console::headless::install(con, console::headless::Script{}.after(3000).extended(console::scanF1), options);
   updateBestList(testGame(), "Anna", "Bert", 120, 80);
 
-  const console::headless::Snapshot s = console::headless::snapshot();
+  const console::headless::Snapshot s = console::headless::snapshot(con);
   using console::headless::rowText;
   EXPECT_GE(console::millisecondsOfDay(con), options.startMillisecondsOfDay + 3000) << "the list did not wait for a key";
   EXPECT_FALSE(console::keyPressed(con)) << "the second code of the key was left waiting";

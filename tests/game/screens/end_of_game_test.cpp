@@ -74,7 +74,7 @@ TEST(ConcludeGame, LabelsBlinkInThePlayersColours) {
 
 // In a child, so the speaker timeline comes back: one payout with the question answered no.
 Payout childPayout;
-int concludeInChild(int, char**) {
+int concludeInChild(console::Console&, int, char**) {
   freshRun();
   return playInChild([](Game& g) {
     g.state.savedVideoMode = console::mode80x25;
@@ -89,7 +89,7 @@ std::vector<console::SpeakerChange> speakerOfPayout(const Payout& p) {
   resetMachineForRun();
   runBestListPath() = freshBestListPath();
   childPayout = p;
-  const Result r = console::headless::runProgram(concludeInChild, {}, Script{}.keys("n"));
+  const Result r = console::headless::runProgram(con, concludeInChild, {}, Script{}.keys("n"));
   EXPECT_EQ(r.exitCode, 0);
   return r.speaker;
 }

@@ -125,7 +125,7 @@ class YesNoTest : public ::testing::Test {
  protected:
   void ask(const Script& script, const Options& options = {}) {
     startOnPlayingScreen(Script{}, options);
-    console::headless::install(script, options);
+    console::headless::install(con, script, options);
     console::textColor(con, gameState.colorHighlight);
     console::gotoXY(con, 3, 22);
   }
@@ -197,7 +197,7 @@ TEST_F(YesNoTest, QuestionLetsTheGlowingColourDrift) {
 }
 
 // In a child: the playing screen, then the question with the script's keys.
-int askThenReturn(int, char**) {
+int askThenReturn(console::Console&, int, char**) {
   freshRun();
   return playInChild([](Game& g) {
     g.state.savedVideoMode = console::mode80x25;
@@ -211,7 +211,7 @@ int askThenReturn(int, char**) {
 TEST(YesNoEscape, EscapeEndsTheProgramThroughTheOneWayOut) {
   resetMachineForRun();
   runBestListPath() = freshBestListPath();
-  const Result r = console::headless::runProgram(askThenReturn, {}, Script{}.keys("xy").key(console::keyEscape));
+  const Result r = console::headless::runProgram(con, askThenReturn, {}, Script{}.keys("xy").key(console::keyEscape));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.last.mode, console::mode80x25);
   EXPECT_FALSE(console::headless::shows(r.last, "Frage"));

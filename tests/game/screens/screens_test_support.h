@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/testing/headless.h"
 #include "game/screens/playing_screen.h"
 #include "game/screens/run.h"
 #include "tests/game/play/play_fixture.h"
@@ -40,14 +40,14 @@ inline std::string freshBestListPath() { return testFolder() + "/klaxe.HSC"; }
 // A child run starts from a copy of this process's screen: give it the start mode, as a fresh
 // process would have.
 inline void resetMachineForRun() {
-  console::headless::install(Script{});
+  console::headless::install(con, Script{});
   console::setMode(con, console::mode80x25);
 }
 
-inline int klaxeWithOwnBestList(int argc, char** argv) {
+inline int klaxeWithOwnBestList(console::Console&, int, char**) {
   freshRun();
   testGame().bestListPath = runBestListPath();
-  return klaxeMain(testGame(), argc, argv);
+  return playKlaxe(testGame());
 }
 
 // A child program that plays `run` on the test's run record and ends as the game ends.
@@ -72,7 +72,7 @@ inline Script toFirstMove(std::string_view gold, std::string_view rubin, char so
 inline Result runKlaxe(const Script& script, const Options& options = {}) {
   resetMachineForRun();
   runBestListPath() = freshBestListPath();
-  return console::headless::runProgram(klaxeWithOwnBestList, {}, script, options);
+  return console::headless::runProgram(con, klaxeWithOwnBestList, {}, script, options);
 }
 
 inline const Snapshot* captureNamed(const Result& result, std::string_view name) {
@@ -95,12 +95,12 @@ inline std::string screenText(int column, int row, int length) {
 // the players. The script runs from there on.
 inline void startOnPlayingScreen(const Script& script, const Options& options = {}) {
   failIfTheGameEndsThisProcess();
-  console::headless::install(Script{}, options);
+  console::headless::install(con, Script{}, options);
   freshRun();
   testGame().bestListPath = freshBestListPath();
   console::setMode(con, console::mode80x25);
   setupPlayingScreen(testGame());
-  console::headless::install(script, options);
+  console::headless::install(con, script, options);
 }
 
 }  // namespace game::testing

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/testing/headless.h"
 #include "game/screens/advert_texts.h"
 #include "game/screens/title_screen.h"
 #include "screens_test_support.h"
@@ -19,8 +19,7 @@ using console::headless::rowText;
 constexpr int titleReturned = 5, keyLeftWaiting = 6;
 
 // Shows the title as the start-up does and says by its exit code how the title ended.
-int titleOnlyMain(int argc, char** argv) {
-  console::start(con, argc, argv, console::Presentation::fullScreen);
+int titleOnlyMain(console::Console&, int, char**) {
   console::setMode(con, console::mode80x25);  // the child inherits whatever screen an earlier test left
   return playInChild([](Game& g) {
     g.state.savedVideoMode = static_cast<std::uint16_t>(console::readMode(g.con));
@@ -32,7 +31,7 @@ int titleOnlyMain(int argc, char** argv) {
 console::headless::Result runTitle(const console::headless::Script& script) {
   console::headless::Options nobodyAtTheKeyboardAfterwards;
   nobodyAtTheKeyboardAfterwards.endInputWhenScriptDone = false;
-  return console::headless::runProgram(titleOnlyMain, {}, script, nobodyAtTheKeyboardAfterwards);
+  return console::headless::runProgram(con, titleOnlyMain, {}, script, nobodyAtTheKeyboardAfterwards);
 }
 
 struct KeyCase {

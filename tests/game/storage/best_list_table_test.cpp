@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 #include "game/storage/best_list_table.h"
 
 namespace game {
