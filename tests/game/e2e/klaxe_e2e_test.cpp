@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +75,24 @@ TEST_F(KlaxeRun, TwoPeoplePlayToAWinAndTheBestListIsSaved) {
   EXPECT_EQ(term.waitExit(20000), 0) << term.screenDump();
   EXPECT_TRUE(term.restoreReport().ok()) << term.restoreReport().problems();
   EXPECT_FALSE(term.altScreenActive());
+}
+
+// The game's every way out ends with 0 and gives the terminal back, a termination signal too.
+TEST_F(KlaxeRun, TerminationAtTheMovePromptEndsWithZeroAndAGivenBackTerminal) {
+  PtyTerminal term;
+  ASSERT_TRUE(term.start({.program = (dir / "klaxe").string(), .workingDirectory = dir.string()}));
+  term.pump(300);
+  term.send(" ");
+  ASSERT_TRUE(term.waitForText(wide("Name Spieler Gold:"), 15000)) << term.screenDump();
+  type(term, "anna\rbert\r");
+  ASSERT_TRUE(term.waitForText(wide("Sound-Effekte"), 10000)) << term.screenDump();
+  type(term, "n");
+  ASSERT_TRUE(term.waitForText(wide("Ihr Zug:"), 10000)) << term.screenDump();
+  ASSERT_EQ(::kill(term.pid(), SIGTERM), 0);
+  EXPECT_EQ(term.waitExit(20000), 0) << term.screenDump();
+  EXPECT_TRUE(term.restoreReport().ok()) << term.restoreReport().problems();
+  EXPECT_FALSE(term.altScreenActive());
+  EXPECT_FALSE(fs::exists(dir / "klaxe.HSC")) << "a run ended by a signal writes no best list";
 }
 
 TEST_F(KlaxeRun, OutputToAFileGetsTheRefusalOfThe40ColumnModeAndExitZero) {
