@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/backends/host/real_clock.h"
-#include "console/console_state.h"
 #include "console/core/speaker_render.h"
 
 namespace console {
