@@ -3,6 +3,7 @@
 // plain stream or headless) is decided once at start.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,12 +49,12 @@ int runToTheEnd(Console& con, int (*program)(Console&));
 
 // Runs once on every end of the process (normal end, exitProgram, signals), before the console
 // restores the terminal. Several hooks run newest first.
-void addExitHook(Console& con, void (*hook)());
+void addExitHook(Console& con, std::function<void()> hook);
 
 // The keyboard break (Ctrl-C), run at the next console call; it may throw ProgramExit. Without a
 // handler the console call throws ProgramExit{130} and finishProgram ends the process by SIGINT.
 // Termination signals (SIGTERM, SIGHUP, SIGQUIT) throw ProgramExit{128 + signal}.
-void setBreakHandler(Console& con, void (*handler)());
+void setBreakHandler(Console& con, std::function<void()> handler);
 
 // The command-line words: argv joined and split again at every byte of 20h or below.
 const std::vector<std::string>& commandWords(Console& con);

@@ -3,6 +3,7 @@
 // programs only ever hold a console::Console&.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ struct Console : Machine {
   std::vector<std::string> words;
   std::vector<std::string> arguments;
   std::string programPath;
-  std::vector<void (*)()> exitHooks;
-  void (*breakHandler)() = nullptr;
+  std::vector<std::function<void()>> exitHooks;
+  std::function<void()> breakHandler;
   std::uint64_t randomState = 0x2545F4914F6CDD1Dull;
   bool onProcessDescriptors = false;  // start gave it the terminal or stream of the process
   bool exiting = false;               // the exit hooks run or have run

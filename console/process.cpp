@@ -131,10 +131,10 @@ void exitProgram(Console& con, int code) {
   std::_Exit(code);
 }
 
-void addExitHook(Console& con, void (*hook)()) { con.exitHooks.push_back(hook); }
-void setBreakHandler(Console& con, void (*handler)()) {
-  con.breakHandler = handler;
-  noteBreakHandled(handler != nullptr);
+void addExitHook(Console& con, std::function<void()> hook) { con.exitHooks.push_back(std::move(hook)); }
+void setBreakHandler(Console& con, std::function<void()> handler) {
+  con.breakHandler = std::move(handler);
+  noteBreakHandled(static_cast<bool>(con.breakHandler));
 }
 const std::vector<std::string>& commandWords(Console& con) { return con.words; }
 const std::vector<std::string>& commandArguments(Console& con) { return con.arguments; }

@@ -14,14 +14,6 @@
 namespace game {
 namespace {
 
-// The console calls its exit hook and break handler without arguments: they find the run here.
-Game* runningGame = nullptr;
-
-// A keyboard break ends the run like Escape, unless the console is being given back already.
-void onBreak() {
-  if (runningGame && !runningGame->consoleRestored) endRun();
-}
-
 ClockReading readClock(console::Console& con) {
   const console::TimeOfDay t = console::timeOfDay(con);
   return ClockReading{static_cast<std::uint16_t>(t.hour), static_cast<std::uint16_t>(t.minute),
@@ -32,8 +24,10 @@ void startRun(Game& g) {
   checkProgramFile(g.con);
   // This console has no 8-pixel font, so the mode number is never raised by 256.
   g.state.savedVideoMode = static_cast<std::uint16_t>(console::readMode(g.con));
-  runningGame = &g;
-  console::setBreakHandler(g.con, onBreak);
+  // A keyboard break ends the run like Escape, unless the console is being given back already.
+  console::setBreakHandler(g.con, [&g] {
+    if (!g.consoleRestored) endRun();
+  });
   g.state.startSeconds = console::secondsOfDay(console::timeOfDay(g.con));
 }
 
@@ -80,7 +74,6 @@ int playToTheEnd(Game& g, const std::function<int(Game&)>& run) {
     exitCode = 0;  // every way out of the game ends with 0: Escape, a break, a termination signal
   }
   restoreConsole(g);
-  runningGame = nullptr;
   return exitCode;
 }
 
