@@ -67,7 +67,7 @@ std::string programPath(Console& con);
 // ---- Screen ---------------------------------------------------------------------------------
 
 void setMode(Console& con, int mode);  // clears, resets window, palette and colour table
-int readMode(Console& con);          // the mode in force (a refused mode leaves the old one)
+int readMode(Console& con);            // the mode in force (a refused mode leaves the old one)
 int screenColumns(Console& con);
 int screenRows(Console& con);
 
@@ -82,7 +82,7 @@ void textColor(Console& con, int colour);       // 0..15, +128 for blinking
 void textBackground(Console& con, int colour);  // 0..7
 void textAttr(Console& con, std::uint8_t attribute);
 std::uint8_t textAttribute(Console& con);
-std::uint8_t startAttribute(Console& con);   // attribute found at the cursor at start, blink bit cleared
+std::uint8_t startAttribute(Console& con);  // attribute found at the cursor at start, blink bit cleared
 
 void clrScr(Console& con);
 void clrEol(Console& con);
@@ -110,8 +110,8 @@ void setCursorShape(Console& con, CursorShape shape);
 constexpr std::uint8_t keyEnter = 13, keyBackspace = 8, keyTab = 9, keyEscape = 27;
 // Second codes of extended keys.
 constexpr std::uint8_t scanF1 = 0x3B, scanUp = 0x48, scanDown = 0x50, scanLeft = 0x4B, scanRight = 0x4D,
-                       scanHome = 0x47, scanEnd = 0x4F, scanPageUp = 0x49, scanPageDown = 0x51,
-                       scanInsert = 0x52, scanDelete = 0x53;
+                       scanHome = 0x47, scanEnd = 0x4F, scanPageUp = 0x49, scanPageDown = 0x51, scanInsert = 0x52,
+                       scanDelete = 0x53;
 
 bool keyPressed(Console& con);
 // Throws away the keys typed ahead, so that a question is answered by a key pressed after it.
@@ -150,7 +150,9 @@ void sound(Console& con, int frequency_hz);  // 18 Hz or less changes nothing
 void noSound(Console& con);
 void delay(Console& con, int delay_ms);
 
-struct TimeOfDay { int hour, minute, second, hundredth; };
+struct TimeOfDay {
+  int hour, minute, second, hundredth;
+};
 TimeOfDay timeOfDay(Console& con);
 constexpr int secondsOfDay(const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
 // Milliseconds since midnight of the current day, as the programs' time-of-day arithmetic wants it.

@@ -24,7 +24,7 @@ struct Console : Machine {
   void attach(std::unique_ptr<OwnedFrontend> frontend);
 
   bool detached = true;  // still on the front end it was made with: a virtual clock, no input
-  Frontend frontend;  // the parts of `ownedFrontend`, with the audio sink of start if any
+  Frontend frontend;     // the parts of `ownedFrontend`, with the audio sink of start if any
   std::unique_ptr<OwnedFrontend> ownedFrontend;
   std::vector<std::string> words;
   std::vector<std::string> arguments;

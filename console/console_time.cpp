@@ -70,8 +70,8 @@ long long millisecondsOfDay(Console& m) {
 
 TimeOfDay timeOfDay(Console& m) {
   long long ms = millisecondsOfDay(m);
-  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                   static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
+  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+                   static_cast<int>(ms / 10 % 100)};
 }
 
 void setPaletteRegister(Console& m, int reg, int value) {
@@ -83,9 +83,9 @@ int paletteRegister(Console& m, int reg) { return reg < 0 || reg > 15 ? 0 : m.vg
 
 Rgb readDacEntry(Console& m, int index) { return m.vga.colourTable[index & 255]; }
 void writeDacEntry(Console& m, int index, Rgb rgb) {
-  m.vga.colourTable[index & 255] = Rgb{static_cast<std::uint8_t>(rgb.red & 63),
-                                               static_cast<std::uint8_t>(rgb.green & 63),
-                                               static_cast<std::uint8_t>(rgb.blue & 63)};
+  m.vga.colourTable[index & 255] =
+      Rgb{static_cast<std::uint8_t>(rgb.red & 63), static_cast<std::uint8_t>(rgb.green & 63),
+          static_cast<std::uint8_t>(rgb.blue & 63)};
   ++m.screen.revision;
 }
 

@@ -100,8 +100,8 @@ void start(Console& con, int argc, char** argv, Presentation presentation, Front
   openClosedStandardDescriptors();
   takeCommandLine(con, argc, argv, presentation);
   catchProcessSignals();
-  con.attach(makeFrontend(DescriptorSetup{STDIN_FILENO, STDOUT_FILENO, presentation, signalWakeUpFd(),
-                                          con.startAttribute}));
+  con.attach(
+      makeFrontend(DescriptorSetup{STDIN_FILENO, STDOUT_FILENO, presentation, signalWakeUpFd(), con.startAttribute}));
   con.frontend.audio = speakerAudio;
   con.onProcessDescriptors = true;
 }
@@ -146,7 +146,8 @@ void handlePendingSignals(Console& con) {
     // While the program ends, its exit hooks run to their end: the signal ends nothing further.
     if (con.exiting) continue;
     switch (pending) {
-      case PendingSignal::termination: endProgram(con, signal, false);
+      case PendingSignal::termination:
+        endProgram(con, signal, false);
       case PendingSignal::keyboardBreak:
         if (!con.breakHandler) endProgram(con, signal, true);
         con.breakHandler();  // may throw ProgramExit: nothing of the console is left half done here
@@ -154,8 +155,11 @@ void handlePendingSignals(Console& con) {
       case PendingSignal::suspend:
         if (con.onProcessDescriptors) suspendProgram(con);
         break;
-      case PendingSignal::resize: con.frontend.display->resized(con); break;
-      case PendingSignal::none: break;
+      case PendingSignal::resize:
+        con.frontend.display->resized(con);
+        break;
+      case PendingSignal::none:
+        break;
     }
   }
 }

@@ -56,8 +56,7 @@ void installHandler(int signal, void (*handler)(int), int flags = 0) {
   sigemptyset(&action.sa_mask);
   action.sa_handler = handler;
   action.sa_flags = flags;  // no SA_RESTART: a signal must end a wait
-  if (sigaction(signal, &action, nullptr) != 0)
-    throw std::system_error(errno, std::generic_category(), "sigaction");
+  if (sigaction(signal, &action, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ namespace {
 std::size_t incrementDigits(char* digits, std::size_t length) {
   for (std::size_t i = length; i-- > 0;) {
     if (digits[i] == '.') continue;
-    if (digits[i] != '9') { ++digits[i]; return length; }
+    if (digits[i] != '9') {
+      ++digits[i];
+      return length;
+    }
     digits[i] = '0';
   }
   std::memmove(digits + 1, digits, length);

@@ -98,7 +98,7 @@ struct DescriptorSetup {
   int inputFd = 0;
   int outputFd = 1;
   Presentation presentation = Presentation::lineOriented;
-  int signalWakeUpFd = -1;     // readable when a signal came in: waits end on it
+  int signalWakeUpFd = -1;  // readable when a signal came in: waits end on it
   std::uint8_t startAttribute = 0x07;
 };
 

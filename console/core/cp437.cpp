@@ -50,10 +50,16 @@ std::string cp437ToUtf8(std::string_view cp437) {
 std::string utf8ToCp437(std::string_view utf8, char missing) {
   std::string out;
   std::size_t i = 0;
-  auto putMissing = [&] { if (missing) out += missing; };
+  auto putMissing = [&] {
+    if (missing) out += missing;
+  };
   while (i < utf8.size()) {
     auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0 || i + extra >= utf8.size()) {
       putMissing();
       ++i;
@@ -63,14 +69,27 @@ std::string utf8ToCp437(std::string_view utf8, char missing) {
     bool valid = true;
     for (int k = 1; k <= extra; ++k) {
       auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) { valid = false; break; }
+      if ((cont & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
       cp = (cp << 6) | (cont & 0x3F);
     }
-    if (!valid) { putMissing(); ++i; continue; }
+    if (!valid) {
+      putMissing();
+      ++i;
+      continue;
+    }
     i += 1 + extra;
-    if (cp < 0x80) { out += static_cast<char>(cp); continue; }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
     int b = unicodeToCp437(cp);
-    if (b < 0) putMissing(); else out += static_cast<char>(b);
+    if (b < 0)
+      putMissing();
+    else
+      out += static_cast<char>(b);
   }
   return out;
 }

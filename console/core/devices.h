@@ -20,10 +20,10 @@ struct MouseDriver {
   bool present = false;
   bool pointerVisible = false;
   int buttonsHeld = 0;
-  int buttonsSinceRead = 0;  // pressed at some moment since the last read
+  int buttonsSinceRead = 0;                // pressed at some moment since the last read
   std::uint64_t latchShownInPass = ~0ull;  // the pass in which the latched presses were first read
-  int x = 0, y = 0;          // driver units
-  std::uint64_t lastRead_us = ~0ull;  // machine time of the program's last read of the buttons
+  int x = 0, y = 0;                        // driver units
+  std::uint64_t lastRead_us = ~0ull;       // machine time of the program's last read of the buttons
 };
 // The terminal reports the mouse while the pointer shows or the program has read the buttons this
 // recently; otherwise clicks are the terminal's own (selecting text).

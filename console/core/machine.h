@@ -23,7 +23,7 @@ struct Machine {
   // pass runs one pass per frame, and waits in a row cost one frame.
   bool retraceReached = false;
   std::uint64_t retraceFrame = ~0ull;  // the frame whose retrace the program saw last
-  std::uint64_t waits = 0;  // how often the program waited: the passes of its loops
+  std::uint64_t waits = 0;             // how often the program waited: the passes of its loops
   // A full-screen program's screen output takes time, as on the PC; a line-oriented program's
   // text goes to the terminal as fast as it takes it, so a progress line never slows the work.
   bool screenOutputCosts = true;

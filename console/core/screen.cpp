@@ -34,8 +34,10 @@ void scrollWindowUp(Screen& s) {
 }
 
 void teletypeLineFeed(Screen& s) {
-  if (s.cursorRow >= s.window.bottom) scrollWindowUp(s);
-  else ++s.cursorRow;
+  if (s.cursorRow >= s.window.bottom)
+    scrollWindowUp(s);
+  else
+    ++s.cursorRow;
   ++s.revision;
 }
 

@@ -11,10 +11,10 @@ namespace {
 constexpr std::uint64_t microsecondsPerSecond = 1'000'000;
 constexpr std::uint64_t sampleRate = speakerSampleRate_hz;
 constexpr std::uint64_t timerClock = speakerTimerClock_hz;
-constexpr int stepPhases = 256;                // sub-sample positions of a step
-constexpr double stepCutoff = 0.45;            // of the sample rate: 21.6 kHz, stop band from about 26 kHz
-constexpr double speakerLowPass_hz = 5000;     // the small cone's treble roll-off
-constexpr double speakerHighPass_hz = 20;      // nor does it move air below this: the speaker clicks
+constexpr int stepPhases = 256;             // sub-sample positions of a step
+constexpr double stepCutoff = 0.45;         // of the sample rate: 21.6 kHz, stop band from about 26 kHz
+constexpr double speakerLowPass_hz = 5000;  // the small cone's treble roll-off
+constexpr double speakerHighPass_hz = 20;   // nor does it move air below this: the speaker clicks
 // Above the 16-bit range the timer would only whistle inaudibly; the floor bounds the edges per second.
 constexpr std::uint32_t smallestDivisor = 18;
 constexpr std::uint32_t largestDivisor = 65535;
@@ -50,7 +50,8 @@ const StepTable& stepTable() {
 }
 
 std::uint64_t tickOfTime(std::uint64_t time_us) {
-  return time_us / microsecondsPerSecond * timerClock + time_us % microsecondsPerSecond * timerClock / microsecondsPerSecond;
+  return time_us / microsecondsPerSecond * timerClock +
+         time_us % microsecondsPerSecond * timerClock / microsecondsPerSecond;
 }
 
 std::uint64_t timeOfTick(std::uint64_t tick) {

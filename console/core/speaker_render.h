@@ -16,7 +16,7 @@ namespace console {
 
 constexpr int speakerSampleRate_hz = 48000;
 constexpr std::uint64_t speakerTimerClock_hz = 1'193'182;  // the PC's timer input clock
-constexpr float speakerAmplitude = 0.25f;                   // square wave peak, about -12 dBFS
+constexpr float speakerAmplitude = 0.25f;                  // square wave peak, about -12 dBFS
 
 // Width of one band-limited step, in samples; the sound comes out half of it late.
 constexpr int speakerStepTaps = 32;

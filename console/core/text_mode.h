@@ -14,14 +14,21 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-struct WindowRect { int left, top, right, bottom; };
+struct WindowRect {
+  int left, top, right, bottom;
+};
 
 // Cursor shape as scan lines of the character cell (the adapter's start and end line);
 // a start line with bit 5 set (20h) hides the cursor.
-struct CursorShape { std::uint8_t startLine, endLine; };
+struct CursorShape {
+  std::uint8_t startLine, endLine;
+};
 constexpr bool cursorHidden(CursorShape shape) { return (shape.startLine & 0x20) != 0; }
 
-struct Rgb { std::uint8_t red, green, blue; bool operator==(const Rgb&) const = default; };  // 6-bit
+struct Rgb {
+  std::uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};  // 6-bit
 
 // An attribute byte: foreground colour number in bits 0-3, background in bits 4-6, blink in bit 7.
 constexpr std::uint8_t blinkBit = 0x80;

@@ -20,7 +20,10 @@ Rgb defaultColourTableEntry(int index);
 // The colour table entry shown for colour number 0..15.
 Rgb colourOfNumber(const Vga& vga, int colourNumber);
 
-struct Rgb8 { std::uint8_t red, green, blue; bool operator==(const Rgb8&) const = default; };
+struct Rgb8 {
+  std::uint8_t red, green, blue;
+  bool operator==(const Rgb8&) const = default;
+};
 Rgb8 toRgb8(Rgb rgb);
 
 // Frame timing: 70 frames a second; the vertical retrace is the first part of each frame.

@@ -39,15 +39,19 @@ struct HeadlessFrontend final : OwnedFrontend, Clock, Input, Display {
   void present(Machine& m, bool) override { runSteps(m); }
   void streamText(Machine&, std::string_view text) override { result.output += cp437ToUtf8(text); }
   void streamControl(Machine&, StreamControl control) override {
-    if (control == StreamControl::lineFeed) result.output += '\n';
-    else if (control == StreamControl::backspace && !result.output.empty()) result.output.pop_back();
+    if (control == StreamControl::lineFeed)
+      result.output += '\n';
+    else if (control == StreamControl::backspace && !result.output.empty())
+      result.output.pop_back();
   }
 
   // With a deadline the virtual clock moves on to it, stopping at the script's timed steps on the
   // way; without one it waits for a key as a person would.
   void waitForInput(Machine& m, std::uint64_t deadline_us) override {
-    if (deadline_us) sleepUntil_us(m, deadline_us);
-    else waitForKey(m);
+    if (deadline_us)
+      sleepUntil_us(m, deadline_us);
+    else
+      waitForKey(m);
   }
 
   void sleepUntil_us(Machine& m, std::uint64_t t) {
@@ -69,7 +73,10 @@ struct HeadlessFrontend final : OwnedFrontend, Clock, Input, Display {
     takeArrived(m);
     while (m.keys.codes.empty() && !m.inputEnded) {
       if (nextStep >= script.steps.size()) {
-        if (options.endInputWhenScriptDone) { m.inputEnded = true; break; }
+        if (options.endInputWhenScriptDone) {
+          m.inputEnded = true;
+          break;
+        }
         clock_us += 1'000'000;  // nobody at the keyboard: time passes
       } else {
         const Step& s = script.steps[nextStep];
@@ -105,20 +112,30 @@ struct HeadlessFrontend final : OwnedFrontend, Clock, Input, Display {
       case Step::Kind::keys:
         for (char c : s.bytes) pushKey(m.keys, static_cast<std::uint8_t>(c));
         return true;
-      case Step::Kind::mouseMove: mouseMoveToCell(m.mouse, m.screen.mode, s.column, s.row); return true;
+      case Step::Kind::mouseMove:
+        mouseMoveToCell(m.mouse, m.screen.mode, s.column, s.row);
+        return true;
       case Step::Kind::mousePress:
         mouseMoveToCell(m.mouse, m.screen.mode, s.column, s.row);
         mousePress(m.mouse, s.buttons);
         return true;
-      case Step::Kind::mouseRelease: mouseRelease(m.mouse, s.buttons); return true;
-      case Step::Kind::waitForText: return screenShowsCached(m, s.bytes);
-      case Step::Kind::waitUntil: return clock_us >= s.time_us;
+      case Step::Kind::mouseRelease:
+        mouseRelease(m.mouse, s.buttons);
+        return true;
+      case Step::Kind::waitForText:
+        return screenShowsCached(m, s.bytes);
+      case Step::Kind::waitUntil:
+        return clock_us >= s.time_us;
       case Step::Kind::sleep:  // turns into an absolute time when it is reached
         s.kind = Step::Kind::waitUntil;
         s.time_us += clock_us;
         return clock_us >= s.time_us;
-      case Step::Kind::capture: result.captures.push_back(takeSnapshot(m, clock_us, s.bytes)); return true;
-      case Step::Kind::endInput: m.inputEnded = true; return true;
+      case Step::Kind::capture:
+        result.captures.push_back(takeSnapshot(m, clock_us, s.bytes));
+        return true;
+      case Step::Kind::endInput:
+        m.inputEnded = true;
+        return true;
     }
     return true;
   }
@@ -143,7 +160,6 @@ struct HeadlessFrontend final : OwnedFrontend, Clock, Input, Display {
   void checkTimeLimit(Machine& m);
   void finish(Machine& m, int exitCode) override;
 };
-
 
 Snapshot takeSnapshot(const Machine& m, std::uint64_t time_us, std::string_view name) {
   Snapshot s;
@@ -184,7 +200,6 @@ void HeadlessFrontend::checkTimeLimit(Machine& m) {
   m.inputEnded = true;
 }
 
-
 }  // namespace
 
 // ---- script building ----------------------------------------------------------------------------
@@ -219,16 +234,12 @@ Script& Script::release(int buttons) {
   return add(step);
 }
 Script& Script::click(int column, int row, int buttons) { return press(column, row, buttons).release(buttons); }
-Script& Script::waitFor(std::string_view text) {
-  return add(makeStep(Step::Kind::waitForText, std::string(text)));
-}
+Script& Script::waitFor(std::string_view text) { return add(makeStep(Step::Kind::waitForText, std::string(text))); }
 Script& Script::at(std::uint64_t time_us) { return add(makeStep(Step::Kind::waitUntil, {}, time_us)); }
 Script& Script::after(int delay_ms) {
   return add(makeStep(Step::Kind::sleep, {}, static_cast<std::uint64_t>(delay_ms) * 1000));
 }
-Script& Script::capture(std::string_view name) {
-  return add(makeStep(Step::Kind::capture, std::string(name)));
-}
+Script& Script::capture(std::string_view name) { return add(makeStep(Step::Kind::capture, std::string(name))); }
 Script& Script::endInput() { return add(makeStep(Step::Kind::endInput)); }
 
 // ---- use ----------------------------------------------------------------------------------------
@@ -279,8 +290,10 @@ Result runInChild(Child child) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (!deserialize(data, result)) result = Result{};
-  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-  else if (data.empty()) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    result.exitCode = 128 + WTERMSIG(status);
+  else if (data.empty())
+    result.exitCode = WEXITSTATUS(status);
   return result;
 }
 
@@ -290,8 +303,8 @@ void install(Console& con, const Script& script, const Options& options) { insta
 
 Snapshot snapshot(Console& con) { return takeSnapshot(con, con.frontend.clock->now_us(), "now"); }
 
-Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
-                  const Script& script, const Options& options) {
+Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args, const Script& script,
+                  const Options& options) {
   Console con;
   return runProgram(con, programRun, args, script, options);
 }

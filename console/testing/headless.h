@@ -14,9 +14,9 @@ namespace console::headless {
 
 struct Options {
   long long startMillisecondsOfDay = 12LL * 3600 * 1000;  // noon
-  bool refuse40Columns = false;                             // an adapter without the 40-column mode
+  bool refuse40Columns = false;                           // an adapter without the 40-column mode
   bool mousePresent = true;
-  bool endInputWhenScriptDone = true;  // false: nobody at the keyboard, for ever
+  bool endInputWhenScriptDone = true;                         // false: nobody at the keyboard, for ever
   std::uint64_t virtualTimeLimit_us = 4ull * 3600 * 1000000;  // the run stops here, marked timedOut
   // How a program run with its console (runProgram below) is shown: a full-screen program's screen
   // output takes time.
@@ -62,7 +62,7 @@ struct Snapshot {
 };
 
 struct Result {
-  int exitCode = -1;   // the code the program ended with, or 128 + signal
+  int exitCode = -1;  // the code the program ended with, or 128 + signal
   bool timedOut = false;
   std::string stuckWaitingFor;  // a waitFor step that could never be met
   std::vector<Snapshot> captures;
@@ -77,8 +77,8 @@ Snapshot snapshot(Console& con);
 
 // Runs programRun(con, argc, argv) in a child process on a console of its own against the script,
 // as main runs it after start: a ProgramExit ends it, finishProgram gives the result.
-Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
-                  const Script& script, const Options& options = {});
+Result runProgram(int (*programRun)(Console&, int, char**), const std::vector<std::string>& args, const Script& script,
+                  const Options& options = {});
 // The same in a child's copy of a console of the test's own (a test's record of the program holds it).
 Result runProgram(Console& con, int (*programRun)(Console&, int, char**), const std::vector<std::string>& args,
                   const Script& script, const Options& options = {});

@@ -137,7 +137,8 @@ bool isRegularFile(int fd) {
 // Creating the DXF file would empty the plot file when both names lead to the same file.
 int createDxfFile(const std::string& fileName, int plotFd) {
   if (isTooLong(fileName)) return -1;
-  struct stat plotStatus {}, dxfStatus {};
+  struct stat plotStatus {
+  }, dxfStatus{};
   if (::fstat(plotFd, &plotStatus) == 0 && ::stat(fileName.c_str(), &dxfStatus) == 0 &&
       plotStatus.st_dev == dxfStatus.st_dev && plotStatus.st_ino == dxfStatus.st_ino)
     return -1;

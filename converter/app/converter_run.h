@@ -30,7 +30,7 @@ struct ConverterRun {
   WindowStack windows;       // the file chooser's
   std::string plotFileName;  // names as the system spells them
   std::string dxfFileName;
-  bool hpgl2 = false;  // --hpgl2: the HP-GL/2 reading instead of the classic one
+  bool hpgl2 = false;                      // --hpgl2: the HP-GL/2 reading instead of the classic one
   std::vector<std::string> fileArguments;  // the command-line arguments that are not options
   // Declared before the threads' files, so that the threads have stopped when the files close.
   OpenFiles files;

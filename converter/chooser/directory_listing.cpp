@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +53,8 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
 
 // The root lists no parent: there ".." is the directory itself.
 bool isRootDirectory(int directoryFd) {
-  struct stat here{}, parent{};
+  struct stat here {
+  }, parent{};
   if (::fstatat(directoryFd, ".", &here, 0) != 0 || ::fstatat(directoryFd, "..", &parent, 0) != 0) return false;
   return here.st_dev == parent.st_dev && here.st_ino == parent.st_ino;
 }
@@ -62,7 +63,7 @@ bool isWanted(int directoryFd, const char* name, EntryKind kind, std::string_vie
   std::string_view n(name);
   if (n == "." || (n == ".." && inRoot)) return false;
   if (!matchesMask(mask, n)) return false;
-  struct stat info{};
+  struct stat info {};
   if (::fstatat(directoryFd, name, &info, 0) != 0) return false;  // a link that leads nowhere, or gone meanwhile
   return kind == EntryKind::directories ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
 }

@@ -14,8 +14,8 @@ struct FileEntry {
 
 enum class EntryKind { directories, files };
 
-// Reads the directory open as `directoryFd` (AT_FDCWD: the current one) and appends the entries of one kind whose names match `mask`, sorted
-// among themselves and placed after those already in the list. "." is never listed, ".." except in
+// Reads the directory open as `directoryFd` (AT_FDCWD: the current one) and appends the entries of one kind whose names
+// match `mask`, sorted among themselves and placed after those already in the list. "." is never listed, ".." except in
 // the root. A link counts as what it leads to; a link that leads nowhere, and files that are neither
 // regular files nor directories, are left out. False when the directory cannot be read.
 bool readDirectory(int directoryFd, std::string_view mask, EntryKind kind, std::vector<FileEntry>& list, int& count);

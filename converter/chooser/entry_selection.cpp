@@ -39,7 +39,8 @@ void showPage(console::Console& con, const std::vector<std::string>& texts, Sele
 
 int entryAt(const SelectionState& s, int row, int column) { return s.grid[row - 1][column]; }
 
-void drawBar(console::Console& con, const std::vector<std::string>& texts, const SelectionState& s, std::uint8_t attribute) {
+void drawBar(console::Console& con, const std::vector<std::string>& texts, const SelectionState& s,
+             std::uint8_t attribute) {
   std::string bar = " " + texts[static_cast<std::size_t>(entryAt(s, s.row, s.column))].substr(0, entryFieldWidth);
   bar.resize(highlightWidth, ' ');
   writeInWindow(con, columnSpacing * s.column + 2, s.row, bar, attribute);
@@ -49,7 +50,8 @@ void moveLeftToAnEntry(SelectionState& s) {
   while (s.column > 0 && entryAt(s, s.row, s.column) == noEntry) --s.column;
 }
 
-void applyMovement(console::Console& con, std::uint8_t scanCode, const std::vector<std::string>& texts, SelectionState& s) {
+void applyMovement(console::Console& con, std::uint8_t scanCode, const std::vector<std::string>& texts,
+                   SelectionState& s) {
   switch (scanCode) {
     case console::scanUp:
       if (s.row > 1) {
@@ -87,7 +89,8 @@ void applyMovement(console::Console& con, std::uint8_t scanCode, const std::vect
         moveLeftToAnEntry(s);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -102,8 +105,8 @@ int selectEntry(WindowStack& stack, std::string_view cp437Title, const std::vect
   console::Console& con = stack.con;
   closeFramedWindow(stack);
   std::string title = " " + fittedTitle(cp437Title) + " ";
-  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
-                       title) != WindowStatus::open)
+  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single,
+                       chooserAttribute, title) != WindowStatus::open)
     return noEntry;
   if (list.empty()) return noEntry;
 

@@ -13,7 +13,7 @@ namespace converter {
 
 // Both chooser windows cover the same rectangle, frame included.
 constexpr int chooserLeft = 8, chooserTop = 9, chooserRight = 73, chooserBottom = 18;
-constexpr std::uint8_t chooserAttribute = 0x70;   // black on light grey
+constexpr std::uint8_t chooserAttribute = 0x70;    // black on light grey
 constexpr std::uint8_t highlightAttribute = 0x0F;  // bright white on black
 
 constexpr int pageColumns = 4, pageRows = 8;

@@ -108,8 +108,8 @@ std::string chooseFile(WindowStack& stack, std::string_view pattern) {
   std::uint8_t previousAttribute = console::textAttribute(con);
   console::textAttr(con, chooserAttribute);
   hideCursor(stack);
-  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single, chooserAttribute,
-                       " ... warten ... "_cp) != WindowStatus::open) {
+  if (openFramedWindow(stack, chooserLeft, chooserTop, chooserRight, chooserBottom, FrameStyle::single,
+                       chooserAttribute, " ... warten ... "_cp) != WindowStatus::open) {
     restoreCursorShape(stack);
     console::textAttr(con, previousAttribute);
     return {};

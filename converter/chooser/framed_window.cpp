@@ -62,8 +62,8 @@ void drawFrame(console::Console& con, int width, int height, FrameStyle style) {
 
 }  // namespace
 
-WindowStatus openFramedWindow(WindowStack& stack, int left, int top, int right, int bottom, FrameStyle style, std::uint8_t attribute,
-                              std::string_view cp437Title) {
+WindowStatus openFramedWindow(WindowStack& stack, int left, int top, int right, int bottom, FrameStyle style,
+                              std::uint8_t attribute, std::string_view cp437Title) {
   console::Console& con = started(stack).con;
   int width = right - left + 1;
   if (cp437Title.size() > maxWindowTitleLength || static_cast<int>(cp437Title.size()) + 2 > width)
@@ -115,7 +115,8 @@ void writeInWindow(console::Console& con, int x, int y, std::string_view cp437, 
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     int column = w.left + x - 1 + static_cast<int>(i);
     if (column > w.right) break;
-    if (column >= w.left) console::writeCell(con, column, row, console::Cell{static_cast<std::uint8_t>(cp437[i]), attribute});
+    if (column >= w.left)
+      console::writeCell(con, column, row, console::Cell{static_cast<std::uint8_t>(cp437[i]), attribute});
   }
 }
 

@@ -40,8 +40,8 @@ struct WindowStack {
 // Opens a window over the screen rectangle (frame included, 1-based screen cells), saving the cells
 // under it; afterwards its inside is the text window. `attribute` 0 keeps the current colour for the
 // frame. The colour in force before the call is in force after it.
-WindowStatus openFramedWindow(WindowStack& stack, int left, int top, int right, int bottom, FrameStyle style, std::uint8_t attribute,
-                              std::string_view cp437Title);
+WindowStatus openFramedWindow(WindowStack& stack, int left, int top, int right, int bottom, FrameStyle style,
+                              std::uint8_t attribute, std::string_view cp437Title);
 
 // Closes the window opened last: its cells, the text window and the cursor position before it come
 // back. False when no window is open.

@@ -1,7 +1,7 @@
 #include "block_ring.h"
 
-#include <csignal>
 #include <pthread.h>
+#include <csignal>
 
 namespace converter {
 

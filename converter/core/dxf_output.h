@@ -15,9 +15,9 @@ struct RingedFile;
 
 struct DxfOutput {
   int fd = -1;
-  std::string* memory = nullptr;         // used instead of the file when set
-  RingedFile* writer = nullptr;    // writes the file's blocks when set
-  char* buffer = nullptr;                // `capacity` bytes
+  std::string* memory = nullptr;  // used instead of the file when set
+  RingedFile* writer = nullptr;   // writes the file's blocks when set
+  char* buffer = nullptr;         // `capacity` bytes
   std::size_t capacity = ioBufferSize;
   std::size_t used = 0;
   bool writeFailed = false;

@@ -1,11 +1,11 @@
 #include "dxf_pen_writer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "dxf_number.h"
 
@@ -137,16 +137,19 @@ void resetPenColours(PenDrawing& drawing) {
 }
 
 std::uint8_t nearestColourNumber(double red, double green, double blue) {
-  struct Colour { double red, green, blue; std::uint8_t number; };
+  struct Colour {
+    double red, green, blue;
+    std::uint8_t number;
+  };
   constexpr Colour colours[] = {
-      {255, 0, 0, 1}, {255, 255, 0, 2}, {0, 255, 0, 3}, {0, 255, 255, 4}, {0, 0, 255, 5},
-      {255, 0, 255, 6}, {0, 0, 0, 7}, {255, 255, 255, 7}, {128, 128, 128, 8}, {192, 192, 192, 9},
+      {255, 0, 0, 1},   {255, 255, 0, 2}, {0, 255, 0, 3},     {0, 255, 255, 4},   {0, 0, 255, 5},
+      {255, 0, 255, 6}, {0, 0, 0, 7},     {255, 255, 255, 7}, {128, 128, 128, 8}, {192, 192, 192, 9},
   };
   std::uint8_t best = 7;
   double bestDistance = 1e300;
   for (const Colour& c : colours) {
-    double distance = (c.red - red) * (c.red - red) + (c.green - green) * (c.green - green) +
-                      (c.blue - blue) * (c.blue - blue);
+    double distance =
+        (c.red - red) * (c.red - red) + (c.green - green) * (c.green - green) + (c.blue - blue) * (c.blue - blue);
     if (distance < bestDistance) bestDistance = distance, best = c.number;
   }
   return best;
@@ -204,8 +207,8 @@ void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint c
   include(drawing.totals, {centre.x + radius, centre.y + radius});
 }
 
-void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius,
-                 double startDegrees, double endDegrees) {
+void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius, double startDegrees,
+                 double endDegrees) {
   endPenPolyline(output, drawing);
   if (!finite(centre) || !writable(radius) || !writable(startDegrees) || !writable(endDegrees)) return;
   usePen(drawing, pen);

@@ -25,15 +25,15 @@ struct PagePoint {
 
 // A label line as a TEXT entity.
 struct TextEntity {
-  PagePoint at;                // the alignment point
-  double height = 0.0;         // cap height, millimetres
+  PagePoint at;         // the alignment point
+  double height = 0.0;  // cap height, millimetres
   double rotationDegrees = 0.0;
   double widthFactor = 1.0;
   double obliqueDegrees = 0.0;
-  int horizontal = 0;          // 0 left, 1 centre, 2 right
-  int vertical = 0;            // 0 baseline, 1 bottom, 2 middle, 3 top
+  int horizontal = 0;  // 0 left, 1 centre, 2 right
+  int vertical = 0;    // 0 baseline, 1 bottom, 2 middle, 3 top
   std::string_view text;
-  PagePoint box[4];            // corners of the text cell box, for the extents
+  PagePoint box[4];  // corners of the text cell box, for the extents
 };
 
 struct PenDrawing {
@@ -67,8 +67,8 @@ void endPenPolyline(DxfOutput& output, PenDrawing& drawing);
 
 void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius);
 // Counter-clockwise from startDegrees to endDegrees.
-void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius,
-                 double startDegrees, double endDegrees);
+void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius, double startDegrees,
+                 double endDegrees);
 void writePenText(DxfOutput& output, PenDrawing& drawing, int pen, const TextEntity& text);
 
 // The finished file's header fields and layer table, in place; gives back the file size in bytes

@@ -1,10 +1,10 @@
 #include "dxf_writer.h"
 
-#include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cmath>
+#include <cstring>
 
 #include "dxf_number.h"
 
@@ -87,8 +87,8 @@ void writeHeader(DxfOutput& output) {
   appendOutput(output, headerEnd);
 }
 
-void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers,
-                  std::int32_t firstNumber, std::int32_t secondNumber) {
+void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers, std::int32_t firstNumber,
+                  std::int32_t secondNumber) {
   switch (command) {
     case PlotCommand::PA:
       if (!hasNumbers) return;
@@ -136,8 +136,8 @@ void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool 
       writeTick(output, plot, plot.tickHalfLength, 0.0);
       return;
     case PlotCommand::SC: {
-      auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(secondNumber) -
-                                                  static_cast<std::uint32_t>(firstNumber));
+      auto difference =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(secondNumber) - static_cast<std::uint32_t>(firstNumber));
       plot.tickHalfLength = difference / tickDivisor;
       return;
     }
@@ -159,8 +159,14 @@ void writeTrailer(DxfOutput& output) { appendOutput(output, trailerRecord); }
 
 void renderHeaderPatches(const PlotState& plot, HeaderPatch (&patches)[headerPatchCount]) {
   const double values[headerPatchCount] = {
-      plot.minX, plot.minY, plot.maxX, plot.maxY,
-      plot.minX - limitsMargin, plot.minY - limitsMargin, plot.maxX + limitsMargin, plot.maxY + limitsMargin,
+      plot.minX,
+      plot.minY,
+      plot.maxX,
+      plot.maxY,
+      plot.minX - limitsMargin,
+      plot.minY - limitsMargin,
+      plot.maxX + limitsMargin,
+      plot.maxY + limitsMargin,
   };
   for (int i = 0; i < headerPatchCount; ++i) {
     char number[maxNumberLength];

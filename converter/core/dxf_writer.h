@@ -80,7 +80,9 @@ inline char* putPairVertex(char* at, std::int32_t x, std::int32_t y) {
 }
 
 // Plotter units to drawing units.
-inline double drawingUnits(std::int32_t plotterUnits) { return static_cast<double>(plotterUnits) / unitsPerDrawingUnit; }
+inline double drawingUnits(std::int32_t plotterUnits) {
+  return static_cast<double>(plotterUnits) / unitsPerDrawingUnit;
+}
 
 inline void includeInExtents(PlotState& plot, double x, double y) {
   if (x < plot.minX) plot.minX = x;
@@ -90,8 +92,8 @@ inline void includeInExtents(PlotState& plot, double x, double y) {
 }
 
 // Carries out one command of the reader with the numbers it delivered.
-void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers,
-                  std::int32_t firstNumber, std::int32_t secondNumber);
+void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool hasNumbers, std::int32_t firstNumber,
+                  std::int32_t secondNumber);
 
 void closePolyline(DxfOutput& output, PlotState& plot);
 void writeTrailer(DxfOutput& output);

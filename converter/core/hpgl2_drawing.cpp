@@ -28,7 +28,8 @@ void settleDot(Hpgl2Plotter& plotter, DxfOutput& output) {
 
 void strokeTo(Hpgl2Plotter& plotter, DxfOutput& output, Vector2 target) {
   plotter.dotPending = false;
-  if (!plotter.drawing.polylineOpen) beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
+  if (!plotter.drawing.polylineOpen)
+    beginPenPolyline(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
   addPenVertex(output, plotter.drawing, pageOf(plotter, target));
 }
 
@@ -102,7 +103,8 @@ void circleAround(Hpgl2Plotter& plotter, DxfOutput& output, double radius) {
     addPolygonItem(plotter, {PolygonItem::circle, plotter.pen, plotter.pen, radius, 0.0});
     return;
   }
-  writePenCircle(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen), radius / plotterUnitsPerMillimetre);
+  writePenCircle(output, plotter.drawing, layerPen(plotter), pageOf(plotter, plotter.pen),
+                 radius / plotterUnitsPerMillimetre);
 }
 
 void drawOpenPath(Hpgl2Plotter& plotter, DxfOutput& output, const Vector2* points, int count) {
@@ -205,10 +207,11 @@ void polygonModeInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
     plotter.polygon.push_back({PolygonItem::moveTo, plotter.pen, {}, 0.0, 0.0});
   } else if (plotter.polygonMode) {
     addPolygonItem(plotter, {PolygonItem::close, plotter.pen, {}, 0.0, 0.0});
-    if (mode == 2) plotter.polygonMode = false;
-    else addPolygonItem(plotter, {PolygonItem::moveTo, plotter.pen, {}, 0.0, 0.0});
+    if (mode == 2)
+      plotter.polygonMode = false;
+    else
+      addPolygonItem(plotter, {PolygonItem::moveTo, plotter.pen, {}, 0.0, 0.0});
   }
 }
-
 
 }  // namespace converter::hpgl2

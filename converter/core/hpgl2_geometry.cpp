@@ -27,10 +27,14 @@ bool mirrored(const PlotFrame& frame) {
 
 Vector2 turn(int rotationDegrees, Vector2 v) {
   switch (rotationDegrees) {
-    case 90: return {-v.y, v.x};
-    case 180: return {-v.x, -v.y};
-    case 270: return {v.y, -v.x};
-    default: return v;
+    case 90:
+      return {-v.y, v.x};
+    case 180:
+      return {-v.x, -v.y};
+    case 270:
+      return {v.y, -v.x};
+    default:
+      return v;
   }
 }
 
@@ -41,7 +45,8 @@ void applyScale(PlotFrame& frame, int type, double left, double bottom) {
   if (type == 2) {
     frame.unitsPerUser = frame.scaleMax;  // point factors
   } else {
-    frame.unitsPerUser = {span.x / (frame.scaleMax.x - frame.scaleMin.x), span.y / (frame.scaleMax.y - frame.scaleMin.y)};
+    frame.unitsPerUser = {span.x / (frame.scaleMax.x - frame.scaleMin.x),
+                          span.y / (frame.scaleMax.y - frame.scaleMin.y)};
     if (type == 1) {
       // Isotropic: the smaller factor on both axes, the spare room split by left and bottom.
       double fx = std::fabs(frame.unitsPerUser.x), fy = std::fabs(frame.unitsPerUser.y);

@@ -38,7 +38,7 @@ LabelGeometry labelGeometry(const Hpgl2Plotter& plotter) {
   int origin = style.origin;
   int position = origin > 10 ? origin - 10 : origin;  // 1..9: column of three by row of three
   g.horizontal = (position - 1) / 3;                  // 0 left, 1 centre, 2 right
-  int row = (position - 1) % 3;                        // 0 bottom, 1 middle, 2 top
+  int row = (position - 1) % 3;                       // 0 bottom, 1 middle, 2 top
   g.vertical = row == 0 ? 0 : row == 1 ? 2 : 3;
   if (origin > 10) {
     double sideways = g.horizontal == 0 ? 0.5 : g.horizontal == 2 ? -0.5 : 0.0;
@@ -66,8 +66,8 @@ void writeLabelLine(Hpgl2Plotter& plotter, DxfOutput& output, const LabelGeometr
   double width = 1.5 * g.width * static_cast<double>(line.size());
   double left = -width * g.horizontal / 2.0;
   double bottom = g.vertical == 0 ? 0.0 : g.vertical == 2 ? -g.height / 2 : -g.height;
-  const Vector2 corners[4] = {{left, bottom}, {left + width, bottom}, {left + width, bottom + g.height},
-                              {left, bottom + g.height}};
+  const Vector2 corners[4] = {
+      {left, bottom}, {left + width, bottom}, {left + width, bottom + g.height}, {left, bottom + g.height}};
   for (int i = 0; i < 4; ++i)
     text.box[i] = pageOf(plotter, anchor + g.shift + g.along * corners[i].x + g.up * corners[i].y);
   writePenText(output, plotter.drawing, layerPen(plotter), text);
@@ -80,8 +80,8 @@ void plotLabel(Hpgl2Plotter& plotter, DxfOutput& output, const std::string& labe
   LabelGeometry g = labelGeometry(plotter);
   Vector2 lineOrigin = plotter.pen;  // where the current line's alignment point is
   std::string line;
-  double column = 0;      // cells from the line origin where `line` begins (left-aligned)
-  double lineStart = 0;   // column at which `line` began
+  double column = 0;     // cells from the line origin where `line` begins (left-aligned)
+  double lineStart = 0;  // column at which `line` began
   auto flush = [&]() {
     if (!line.empty()) {
       Vector2 anchor = g.horizontal == 0 ? lineOrigin + g.advance * lineStart : lineOrigin;
@@ -139,6 +139,5 @@ void characterPlot(Hpgl2Plotter& plotter, DxfOutput& output) {
   Vector2 target = plotter.pen + g.advance * cells[0] - g.lineFeed * cells[1];
   placePen(plotter, target);
 }
-
 
 }  // namespace converter::hpgl2

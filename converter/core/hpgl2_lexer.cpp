@@ -12,8 +12,8 @@ bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 int upper(int c) { return c >= 'a' ? c - 32 : c; }
 
-constexpr double negativePowers[] = {1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9, 1e-10,
-                                     1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+constexpr double negativePowers[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+                                     1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 constexpr int maxMantissaDigits = 18;
 
 // Appends the digits that follow to `mantissa` (as far as 18 digits go); gives back how many
@@ -190,7 +190,15 @@ void skipEscapeSequence(PlotInput& input) {
     if (command < 0) return;
     ++input.bytes;
     switch (command) {
-      case '@': case 'H': case 'I': case 'M': case 'N': case 'P': case 'Q': case 'S': case 'T':
+      case '@':
+      case 'H':
+      case 'I':
+      case 'M':
+      case 'N':
+      case 'P':
+      case 'Q':
+      case 'S':
+      case 'T':
         skipThrough(input, ':');
         return;
       default:

@@ -9,7 +9,7 @@
 
 namespace converter {
 
-constexpr unsigned char endOfText = 0x03;  // ETX, the default label terminator
+constexpr unsigned char endOfText = 0x03;     // ETX, the default label terminator
 constexpr std::size_t maxLabelLength = 4096;  // longer label texts keep their beginning
 
 // The next byte without consuming it, or -1 at the end of the input.

@@ -71,13 +71,20 @@ void encodedPolyline(Hpgl2Plotter& plotter, DxfOutput& output) {
         case ':':
           if (readEncoded(plotter.input, e, value)) selectPen(plotter, output, value);
           break;
-        case '<': penUpNext = true; break;
-        case '=': absoluteNext = true; break;
-        case '7': e.sevenBit = true; break;
+        case '<':
+          penUpNext = true;
+          break;
+        case '=':
+          absoluteNext = true;
+          break;
+        case '7':
+          e.sevenBit = true;
+          break;
         case '>': {
           EncodedNumber whole = e;
           whole.fractionBits = 0;
-          if (readEncoded(plotter.input, whole, value)) e.fractionBits = static_cast<int>(std::clamp(value, -60.0, 60.0));
+          if (readEncoded(plotter.input, whole, value))
+            e.fractionBits = static_cast<int>(std::clamp(value, -60.0, 60.0));
           break;
         }
       }
@@ -89,12 +96,12 @@ void encodedPolyline(Hpgl2Plotter& plotter, DxfOutput& output) {
     }
     Vector2 point;
     if (!readEncoded(plotter.input, e, point.x) || !readEncoded(plotter.input, e, point.y)) break;
-    Vector2 target = absoluteNext ? toPlotter(plotter.frame, point) : plotter.pen + deltaToPlotter(plotter.frame, point);
+    Vector2 target =
+        absoluteNext ? toPlotter(plotter.frame, point) : plotter.pen + deltaToPlotter(plotter.frame, point);
     plotter.penDown = !penUpNext;
     moveTo(plotter, output, target, plotter.penDown);
     penUpNext = absoluteNext = false;
   }
 }
-
 
 }  // namespace converter::hpgl2

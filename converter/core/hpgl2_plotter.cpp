@@ -44,7 +44,8 @@ void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, 
   while (readNumbers(plotter.input, values, 2) == 2) {
     any = true;
     Vector2 given{values[0], values[1]};
-    Vector2 target = plotter.relative ? plotter.pen + deltaToPlotter(plotter.frame, given) : toPlotter(plotter.frame, given);
+    Vector2 target =
+        plotter.relative ? plotter.pen + deltaToPlotter(plotter.frame, given) : toPlotter(plotter.frame, given);
     moveTo(plotter, output, target, plotter.penDown);
     symbolAtPen(plotter, output);
   }
@@ -141,10 +142,9 @@ void penColour(Hpgl2Plotter& plotter) {
   auto scaled = [](double value, double low, double high) {
     return high == low ? 0.0 : (value - low) / (high - low) * 255.0;
   };
-  plotter.drawing.penColour[static_cast<std::size_t>(v[0])] =
-      nearestColourNumber(scaled(v[1], plotter.colourMin.x, plotter.colourMax.x),
-                          scaled(v[2], plotter.colourMin.y, plotter.colourMax.y),
-                          scaled(v[3], plotter.blueMin, plotter.blueMax));
+  plotter.drawing.penColour[static_cast<std::size_t>(v[0])] = nearestColourNumber(
+      scaled(v[1], plotter.colourMin.x, plotter.colourMax.x), scaled(v[2], plotter.colourMin.y, plotter.colourMax.y),
+      scaled(v[3], plotter.blueMin, plotter.blueMax));
 }
 
 void colourRange(Hpgl2Plotter& plotter) {
@@ -218,17 +218,29 @@ void carryOut(Hpgl2Plotter& plotter, DxfOutput& output, std::uint16_t instructio
   PlotInput& in = plotter.input;
   double v[4];
   switch (instruction) {
-    case m("PA"): plotter.relative = false; plotInstruction(plotter, output, false, false); return;
-    case m("PR"): plotter.relative = true; plotInstruction(plotter, output, false, false); return;
-    case m("PD"): plotInstruction(plotter, output, true, true); return;
-    case m("PU"): plotInstruction(plotter, output, true, false); return;
-    case m("PE"): encodedPolyline(plotter, output); return;
+    case m("PA"):
+      plotter.relative = false;
+      plotInstruction(plotter, output, false, false);
+      return;
+    case m("PR"):
+      plotter.relative = true;
+      plotInstruction(plotter, output, false, false);
+      return;
+    case m("PD"):
+      plotInstruction(plotter, output, true, true);
+      return;
+    case m("PU"):
+      plotInstruction(plotter, output, true, false);
+      return;
+    case m("PE"):
+      encodedPolyline(plotter, output);
+      return;
     case m("AA"):
     case m("AR"): {
       if (readNumbers(in, v, 3) < 3) return;
       Vector2 given{v[0], v[1]};
-      Vector2 centre = instruction == m("AR") ? plotter.pen + deltaToPlotter(plotter.frame, given)
-                                              : toPlotter(plotter.frame, given);
+      Vector2 centre =
+          instruction == m("AR") ? plotter.pen + deltaToPlotter(plotter.frame, given) : toPlotter(plotter.frame, given);
       arcAround(plotter, output, centre, v[2]);
       return;
     }
@@ -248,41 +260,79 @@ void carryOut(Hpgl2Plotter& plotter, DxfOutput& output, std::uint16_t instructio
     case m("WG"):
       if (readNumbers(in, v, 3) == 3) wedgeOutline(plotter, output, lengthToPlotter(plotter.frame, v[0]), v[1], v[2]);
       return;
-    case m("PM"): polygonModeInstruction(plotter, output); return;
+    case m("PM"):
+      polygonModeInstruction(plotter, output);
+      return;
     case m("EP"):
-    case m("FP"): outlinePolygon(plotter, output); return;
+    case m("FP"):
+      outlinePolygon(plotter, output);
+      return;
     case m("SP"):
       if (!nextNumber(in, v[0])) v[0] = 0;
       selectPen(plotter, output, v[0]);
       return;
-    case m("PC"): penColour(plotter); return;
-    case m("CR"): colourRange(plotter); return;
+    case m("PC"):
+      penColour(plotter);
+      return;
+    case m("CR"):
+      colourRange(plotter);
+      return;
     case m("IN"):
-    case m("DF"): resetInstruction(plotter, output); return;
+    case m("DF"):
+      resetInstruction(plotter, output);
+      return;
     case m("BP"):
       while (nextNumber(in, v[0])) {
       }
       resetInstruction(plotter, output);
       return;
-    case m("SC"): scaleInstruction(plotter); return;
-    case m("IP"): inputPoints(plotter); return;
-    case m("IR"): inputRelative(plotter); return;
-    case m("RO"): rotateInstruction(plotter, output); return;
-    case m("PS"): plotSize(plotter); return;
+    case m("SC"):
+      scaleInstruction(plotter);
+      return;
+    case m("IP"):
+      inputPoints(plotter);
+      return;
+    case m("IR"):
+      inputRelative(plotter);
+      return;
+    case m("RO"):
+      rotateInstruction(plotter, output);
+      return;
+    case m("PS"):
+      plotSize(plotter);
+      return;
     case m("LB"):
       readLabel(plotter, plotter.text);
       plotLabel(plotter, output, plotter.text);
       return;
-    case m("BL"): readLabel(plotter, plotter.label.buffered); return;
-    case m("PB"): plotLabel(plotter, output, plotter.label.buffered); return;
+    case m("BL"):
+      readLabel(plotter, plotter.label.buffered);
+      return;
+    case m("PB"):
+      plotLabel(plotter, output, plotter.label.buffered);
+      return;
     case m("WD"):
-    case m("MG"): readLabel(plotter, plotter.text); return;
-    case m("DT"): defineTerminator(plotter); return;
-    case m("SI"): sizeInstruction(plotter, false); return;
-    case m("SR"): sizeInstruction(plotter, true); return;
-    case m("DI"): directionInstruction(plotter, false); return;
-    case m("DR"): directionInstruction(plotter, true); return;
-    case m("LO"): labelOrigin(plotter); return;
+    case m("MG"):
+      readLabel(plotter, plotter.text);
+      return;
+    case m("DT"):
+      defineTerminator(plotter);
+      return;
+    case m("SI"):
+      sizeInstruction(plotter, false);
+      return;
+    case m("SR"):
+      sizeInstruction(plotter, true);
+      return;
+    case m("DI"):
+      directionInstruction(plotter, false);
+      return;
+    case m("DR"):
+      directionInstruction(plotter, true);
+      return;
+    case m("LO"):
+      labelOrigin(plotter);
+      return;
     case m("SL"):
       plotter.label.slant = nextNumber(in, v[0]) && std::isfinite(v[0]) ? v[0] : 0.0;
       return;
@@ -291,20 +341,28 @@ void carryOut(Hpgl2Plotter& plotter, DxfOutput& output, std::uint16_t instructio
       plotter.label.extraSpace = {count > 0 ? v[0] : 0.0, count > 1 ? v[1] : 0.0};
       return;
     }
-    case m("CP"): characterPlot(plotter, output); return;
+    case m("CP"):
+      characterPlot(plotter, output);
+      return;
     case m("SM"): {
       int c = readParameterByte(in, true);
       plotter.label.symbol = c > 0x20 && c < 0x7F ? static_cast<char>(c) : 0;
       return;
     }
-    case m("XT"): tick(plotter, output, true); return;
-    case m("YT"): tick(plotter, output, false); return;
+    case m("XT"):
+      tick(plotter, output, true);
+      return;
+    case m("YT"):
+      tick(plotter, output, false);
+      return;
     case m("TL"): {
       int count = readNumbers(in, v, 2);
       plotter.tickPercent = count == 0 ? Vector2{0.5, 0.5} : Vector2{v[0], count > 1 ? v[1] : 0.0};
       return;
     }
-    case m("CO"): skipComment(in); return;
+    case m("CO"):
+      skipComment(in);
+      return;
     default:
       // Line types, widths, fills, windows and the like: their parameters are skipped whole, so
       // that letters inside a quoted parameter start no instruction.

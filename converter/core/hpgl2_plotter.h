@@ -23,17 +23,17 @@ struct PlotFrame {
   Vector2 p1{0.0, 0.0};          // scaling points, plotter units
   Vector2 p2{33600.0, 47520.0};  // the A0 sheet when the plot sets none
   bool scaling = false;
-  Vector2 userOrigin;            // user coordinates of P1
+  Vector2 userOrigin;  // user coordinates of P1
   Vector2 unitsPerUser{1.0, 1.0};
-  Vector2 scaleMin, scaleMax;    // the SC window, kept for IR
-  int rotationDegrees = 0;       // 0, 90, 180 or 270
+  Vector2 scaleMin, scaleMax;  // the SC window, kept for IR
+  int rotationDegrees = 0;     // 0, 90, 180 or 270
 };
 
 struct LabelStyle {
   unsigned char terminator = 0x03;
   bool terminatorPrinted = false;
-  bool sizeRelative = true;   // SR (or the default) rather than SI
-  Vector2 size{0.5, 0.75};    // SR: percent of P2 - P1; SI: centimetres
+  bool sizeRelative = true;  // SR (or the default) rather than SI
+  Vector2 size{0.5, 0.75};   // SR: percent of P2 - P1; SI: centimetres
   bool directionRelative = false;
   Vector2 direction{1.0, 0.0};  // run and rise
   double slant = 0.0;           // tangent of the slant angle
@@ -59,7 +59,7 @@ struct Hpgl2Plotter {
   PenDrawing drawing;
   PlotFrame frame;
   LabelStyle label;
-  Vector2 pen;           // plotter units
+  Vector2 pen;             // plotter units
   Vector2 carriageReturn;  // where CP without numbers returns to
   bool penDown = false;
   bool dotPending = false;  // the pen went down here and has drawn nothing yet
@@ -70,8 +70,8 @@ struct Hpgl2Plotter {
   bool polygonOutlined = false;
   std::vector<PolygonItem> polygon;
   Vector2 colourMin{0, 0}, colourMax{255, 255};  // CR: red and green ranges...
-  double blueMin = 0, blueMax = 255;               // ...and blue
-  std::string text;  // label text being read
+  double blueMin = 0, blueMax = 255;             // ...and blue
+  std::string text;                              // label text being read
 };
 
 // Start values of a plotter and its pen layers.

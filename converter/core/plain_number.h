@@ -23,8 +23,7 @@ inline LeadingDigits leadingDigits(const unsigned char* at) {
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   // A byte is a digit when its upper half is 3 as it stands and after adding 6; a carry out of a
   // byte at or above FAh spoils only the bytes after it, and those follow a non-digit.
-  std::uint64_t nonDigits =
-      ((word & 0xF0 * ones) ^ 0x30 * ones) | (((word + 0x06 * ones) & 0xF0 * ones) ^ 0x30 * ones);
+  std::uint64_t nonDigits = ((word & 0xF0 * ones) ^ 0x30 * ones) | (((word + 0x06 * ones) & 0xF0 * ones) ^ 0x30 * ones);
   if (nonDigits == 0) return {8, 0};
   int count = std::countr_zero(nonDigits) / 8;
   if (count == 0) return {0, 0};

@@ -1,7 +1,7 @@
 #include "plot_input.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "read_ahead.h"
 

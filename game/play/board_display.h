@@ -8,7 +8,8 @@
 namespace game {
 
 void showCellCount(console::Console& con, const GameState& s, int col, int row);  // in the colour the caller selected
-void redrawBlock(console::Console& con, const GameState& s, int col, int row);  // the 3 x 3 block around the cell, kept inside the board
+void redrawBlock(console::Console& con, const GameState& s, int col,
+                 int row);  // the 3 x 3 block around the cell, kept inside the board
 void showPieceTotal(console::Console& con, const GameState& s, std::uint8_t player, std::uint8_t colour);
 void showPieceTotals(console::Console& con, const GameState& s);
 void showBonus(console::Console& con, const GameState& s);

@@ -11,9 +11,8 @@ struct TableEntry {
 
 // Each colour field and its partner entry, in the order the adapter is loaded.
 constexpr TableEntry gameColourTable[] = {
-    {3, {0, 0, 21}},    {4, {0, 21, 42}},   {1, {63, 63, 21}}, {6, {63, 63, 21}},
-    {15, {63, 63, 63}}, {8, {63, 63, 63}},  {2, {63, 0, 0}},   {5, {63, 0, 0}},
-    {10, {0, 21, 42}},  {13, {0, 21, 42}},  {9, {21, 42, 42}}, {14, {21, 42, 42}},
+    {3, {0, 0, 21}}, {4, {0, 21, 42}}, {1, {63, 63, 21}}, {6, {63, 63, 21}}, {15, {63, 63, 63}}, {8, {63, 63, 63}},
+    {2, {63, 0, 0}}, {5, {63, 0, 0}},  {10, {0, 21, 42}}, {13, {0, 21, 42}}, {9, {21, 42, 42}},  {14, {21, 42, 42}},
 };
 
 // One component's step; signed 8-bit arithmetic as the adapter's values are small.

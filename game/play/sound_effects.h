@@ -6,8 +6,8 @@
 
 namespace game {
 
-void playPlacementSweep(console::Console& con);  // rising, in steps of 4 Hz
-void playBurstSweep(console::Console& con);      // falling, in steps of 1 Hz
+void playPlacementSweep(console::Console& con);         // rising, in steps of 4 Hz
+void playBurstSweep(console::Console& con);             // falling, in steps of 1 Hz
 void toneStep(console::Console& con, std::uint16_t n);  // 40 x n Hz for 1 ms, then left on
 
 }  // namespace game

@@ -27,7 +27,7 @@ constexpr CellOffset burstOrder[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 
 constexpr bool isPlayable(int col, int row) { return col >= 1 && col <= boardSize && row >= 1 && row <= boardSize; }
 
-void clearBoard(GameState& s);  // all 64 entries of both board arrays, ring included
+void clearBoard(GameState& s);                           // all 64 entries of both board arrays, ring included
 bool isLegalMove(const GameState& s, int col, int row);  // empty or the mover's own
 // One more piece, owned by the mover; the bonus follows from the totals before it.
 void placePiece(GameState& s, BoardCell cell);

@@ -65,9 +65,8 @@ struct GameState {
 // Largest count a cell holds without bursting: its number of neighbours on the board minus one.
 // The ring is 0 and never consulted.
 constexpr std::uint8_t cellLimit[8][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 2, 2, 1, 0}, {0, 2, 3, 3, 3, 3, 2, 0},
-    {0, 2, 3, 3, 3, 3, 2, 0}, {0, 2, 3, 3, 3, 3, 2, 0}, {0, 2, 3, 3, 3, 3, 2, 0},
-    {0, 1, 2, 2, 2, 2, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 2, 2, 1, 0}, {0, 2, 3, 3, 3, 3, 2, 0}, {0, 2, 3, 3, 3, 3, 2, 0},
+    {0, 2, 3, 3, 3, 3, 2, 0}, {0, 2, 3, 3, 3, 3, 2, 0}, {0, 1, 2, 2, 2, 2, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 constexpr std::uint8_t opponentOf(std::uint8_t player) { return static_cast<std::uint8_t>(3 - player); }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/screens/playing_screen.h"
 #include "game/screens/advert_texts.h"
+#include "game/screens/playing_screen.h"
 
 namespace game {
 

@@ -164,17 +164,8 @@ constexpr std::string_view klecksorPage[] = {
 }  // namespace
 
 const std::array<std::span<const std::string_view>, advertPageCount> advertPages = {
-    kurvoltPage,
-    kwelloPage,
-    kartolinPage,
-    kalkumatPage,
-    kehrwixPage,
-    klimperoPage,
-    kuvertaPage,
-    kassoldoPage,
-    kuckuhrPage,
-    knobelinPage,
-    klecksorPage,
+    kurvoltPage, kwelloPage,   kartolinPage, kalkumatPage, kehrwixPage,  klimperoPage,
+    kuvertaPage, kassoldoPage, kuckuhrPage,  knobelinPage, klecksorPage,
 };
 
 }  // namespace game

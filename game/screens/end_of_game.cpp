@@ -22,10 +22,11 @@ void tone(Game& g, std::uint32_t frequency_hz) { console::sound(g.con, static_ca
 // The first tone falls as the pieces run out, the second follows the gap between the scores.
 void playTonePair(Game& g, std::uint8_t winner) {
   const GameState& s = g.state;
-  tone(g, static_cast<std::uint32_t>(console::random(g.con, 100) + 100) * static_cast<std::uint32_t>(s.pieceTotal[winner]));
+  tone(g, static_cast<std::uint32_t>(console::random(g.con, 100) + 100) *
+              static_cast<std::uint32_t>(s.pieceTotal[winner]));
   console::delay(g.con, tonePairGap_ms);
-  const auto gap = static_cast<std::uint32_t>(
-      std::llabs(static_cast<long long>(s.score[winner]) - s.score[opponentOf(winner)]));
+  const auto gap =
+      static_cast<std::uint32_t>(std::llabs(static_cast<long long>(s.score[winner]) - s.score[opponentOf(winner)]));
   tone(g, static_cast<std::uint32_t>(console::random(g.con, 100) + 100) * gap);
   console::delay(g.con, tonePairGap_ms);
 }
@@ -54,7 +55,8 @@ void countBonusIntoScore(Game& g, std::uint8_t winner) {
   GameState& s = g.state;
   while (s.bonus > 0) {
     if (s.soundEffects)
-      tone(g, static_cast<std::uint32_t>(std::lround(200000.0 / (s.bonus + 100) * (1 + 0.2 * console::randomReal(g.con)))));
+      tone(g, static_cast<std::uint32_t>(
+                  std::lround(200000.0 / (s.bonus + 100) * (1 + 0.2 * console::randomReal(g.con)))));
     ++s.score[winner];
     --s.bonus;
     console::textColor(g.con, playerColor(s, winner));

@@ -126,7 +126,8 @@ int lockBestList(const std::string& path) {
     }
     // The run before may have removed the lock file while this one waited on it: the lock counts
     // only on the file that still bears the name.
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino)
       return fd;

@@ -51,12 +51,14 @@ TEST_P(BreakInAScript, StopsTheScriptUnlessTheProgramHandlesIt) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, BreakInAScript,
-    ::testing::Values(BreakCase{"Kwello", std::string(KWELLO_PROGRAM) + " Weiter machen", "Weiter machen (J/N)?", false},
-                      BreakCase{"Kurvolt", std::string(KURVOLT_PROGRAM) + " plan.plt", "Name der DXF-Datei", false},
-                      BreakCase{"Klaxe", std::string(KLAXE_PROGRAM), "Klaxenbürgel", true},
-                      BreakCase{"ProgramThatOwnsItsConsole", std::string(CONSOLE_PROBE_PATH) + " wait", "bereit", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, BreakInAScript,
+                         ::testing::Values(BreakCase{"Kwello", std::string(KWELLO_PROGRAM) + " Weiter machen",
+                                                     "Weiter machen (J/N)?", false},
+                                           BreakCase{"Kurvolt", std::string(KURVOLT_PROGRAM) + " plan.plt",
+                                                     "Name der DXF-Datei", false},
+                                           BreakCase{"Klaxe", std::string(KLAXE_PROGRAM), "Klaxenbürgel", true},
+                                           BreakCase{"ProgramThatOwnsItsConsole",
+                                                     std::string(CONSOLE_PROBE_PATH) + " wait", "bereit", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

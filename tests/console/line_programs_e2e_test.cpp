@@ -30,14 +30,15 @@ class LinePrograms : public ::testing::Test {
 
 TEST_F(LinePrograms, ConverterRunsInTwentyFourRowsAndItsStatisticsStay) {
   PtyTerminal term;
-  ASSERT_TRUE(term.start({.program = KURVOLT_PATH, .args = {"PLAN.PLT", "PLAN.DXF"},
-                          .workingDirectory = dir.string(), .rows = 24}));
+  ASSERT_TRUE(term.start(
+      {.program = KURVOLT_PATH, .args = {"PLAN.PLT", "PLAN.DXF"}, .workingDirectory = dir.string(), .rows = 24}));
   ASSERT_TRUE(term.waitForText("Weiter mit beliebigem Tastendruck", wait_ms)) << term.screenDump();
   ASSERT_TRUE(term.waitUntilAsleep(wait_ms));
   term.send("x");
   EXPECT_EQ(term.waitExit(wait_ms), 0);
   EXPECT_FALSE(term.altScreenActive());
-  for (const char* line : {"1 Polylinien geschrieben.", "1 Kreise geschrieben.", "Zeichnungsgrenzen: min X =", "PLAN.DXF hat"})
+  for (const char* line :
+       {"1 Polylinien geschrieben.", "1 Kreise geschrieben.", "Zeichnungsgrenzen: min X =", "PLAN.DXF hat"})
     EXPECT_NE(term.screenText().find(line), std::string::npos) << line << "\n" << term.screenDump();
   EXPECT_TRUE(term.restoreReport().ok()) << term.restoreReport().problems();
 }
@@ -63,7 +64,8 @@ TEST_F(LinePrograms, YesNoHelpInTwentyFourRowsAndTheNoteOnlyBelowEightyColumns) 
 
   PtyTerminal narrow;
   ASSERT_TRUE(narrow.start({.program = KURVOLT_PATH, .workingDirectory = dir.string(), .columns = 70, .rows = 24}));
-  ASSERT_TRUE(narrow.waitForText("Bitte vergrößern Sie das Fenster auf 80 Zeichen Breite.", wait_ms)) << narrow.screenDump();
+  ASSERT_TRUE(narrow.waitForText("Bitte vergrößern Sie das Fenster auf 80 Zeichen Breite.", wait_ms))
+      << narrow.screenDump();
   narrow.resize(80, 24);
   ASSERT_TRUE(narrow.waitForText("Name der HPGL-Datei", wait_ms)) << narrow.screenDump();
   narrow.send("\r\x1b");

@@ -131,7 +131,10 @@ TEST(Clock, TimeOfDayRunsOnTheVirtualClockAndWrapsAtMidnight) {
 }
 
 TEST(CommandWords, SplitAtEveryByteOfBlankOrBelow) {
-  char a0[] = "prog", a1[] = "Wollen  Sie", a2[] = "\txyz\t", a3[] = "", a4[] = "a\x01" "b";
+  char a0[] = "prog", a1[] = "Wollen  Sie", a2[] = "\txyz\t", a3[] = "",
+       a4[] =
+           "a\x01"
+           "b";
   char* argv[] = {a0, a1, a2, a3, a4};
   EXPECT_EQ(splitCommandWords(5, argv), (std::vector<std::string>{"Wollen", "Sie", "xyz", "a", "b"}));
 }
@@ -185,12 +188,11 @@ TEST_P(Signals, UnwindToMainWithTheirExitCode) {
   EXPECT_FALSE(headless::shows(r.last, "weiter"_cp));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Console, Signals,
-    ::testing::Values(SignalCase{"Termination", SIGTERM, nullptr, 128 + SIGTERM},
-                      SignalCase{"HangUp", SIGHUP, nullptr, 128 + SIGHUP},
-                      SignalCase{"BreakWithoutHandler", SIGINT, nullptr, 130},
-                      SignalCase{"BreakHandlerThatEnds", SIGINT, [] { throw ProgramExit{7}; }, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Console, Signals,
+                         ::testing::Values(SignalCase{"Termination", SIGTERM, nullptr, 128 + SIGTERM},
+                                           SignalCase{"HangUp", SIGHUP, nullptr, 128 + SIGHUP},
+                                           SignalCase{"BreakWithoutHandler", SIGINT, nullptr, 130},
+                                           SignalCase{"BreakHandlerThatEnds", SIGINT, [] { throw ProgramExit{7}; }, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

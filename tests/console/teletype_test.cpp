@@ -55,7 +55,10 @@ TEST_F(Teletype, CarriageReturnLineEndAndScrollAtTheLastRow) {
 
 TEST_F(Teletype, ClearToEndOfRowAndInsertRowUseTheCurrentAttribute) {
   window(con, 1, 1, 10, 3);
-  write(con, "aaaaaaaaaa"_cp "bbbbbbbbbb"_cp "cccccccccc"_cp);  // scrolled: rows b, c, blank
+  write(con,
+        "aaaaaaaaaa"_cp
+        "bbbbbbbbbb"_cp
+        "cccccccccc"_cp);  // scrolled: rows b, c, blank
   textAttr(con, 0x1E);
   gotoXY(con, 4, 1);
   clrEol(con);
@@ -92,21 +95,21 @@ struct NumberCase {
 
 TEST(NumberFormat, RealsRoundHalvesAwayFromZeroOnTheExactBinaryValue) {
   const NumberCase cases[] = {
-      {0.9375, 0, 3, "0.938"},            // exact half: 1 - 1/16
-      {1.0625, 0, 3, "1.063"},            // printf's %.3f gives 1.062
+      {0.9375, 0, 3, "0.938"},  // exact half: 1 - 1/16
+      {1.0625, 0, 3, "1.063"},  // printf's %.3f gives 1.062
       {-1.0625, 0, 3, "-1.063"},
       {14.1625 - 1e-12, 0, 3, "14.162"},  // just below a half
       {14.16249999999999, 0, 3, "14.162"},
-      {2.0005, 0, 3, "2.001"},            // 2.0005 is slightly above the half in binary
+      {2.0005, 0, 3, "2.001"},  // 2.0005 is slightly above the half in binary
       {-0.0004, 0, 3, "-0.000"},
       {0.0, 7, 3, "  0.000"},
       {12.5, 0, 3, "12.500"},
       {1e20, 0, 3, "100000000000000000000.000"},
       {-1e20, 0, 3, "-100000000000000000000.000"},
-      {1234567.0, 7, 3, "1234567.000"},   // a longer number takes the room it needs
+      {1234567.0, 7, 3, "1234567.000"},  // a longer number takes the room it needs
       {0.5, 0, 0, "1"},
       {2.5, 4, 0, "   3"},
-      {9.9995, 0, 3, "9.999"},            // 9.9995 lies below the half in binary
+      {9.9995, 0, 3, "9.999"},                // 9.9995 lies below the half in binary
       {999.9995117187500, 0, 3, "1000.000"},  // exactly representable half carries into a new digit
   };
   for (const NumberCase& c : cases) {

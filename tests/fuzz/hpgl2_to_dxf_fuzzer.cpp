@@ -74,8 +74,8 @@ void checkDxf(std::string_view dxf, const converter::PenDrawing& drawing) {
     }
   }
   if (position != end || openVertices >= 0) broken("entities run into the trailer");
-  if (polylines != drawing.totals.polylineCount || circles != drawing.totals.circleCount ||
-      arcs != drawing.arcCount || texts != drawing.textCount)
+  if (polylines != drawing.totals.polylineCount || circles != drawing.totals.circleCount || arcs != drawing.arcCount ||
+      texts != drawing.textCount)
     broken("counts differ from the writer's");
 }
 

@@ -3,8 +3,8 @@
 // outside a POLYLINE, the trailer last) with entity counts that match the writer's counters.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "converter/core/conversion.h"

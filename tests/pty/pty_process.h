@@ -12,10 +12,10 @@
 namespace ptytest {
 
 struct PtyChild {
-    int masterFd = -1;  // non-blocking, close-on-exec
-    int slaveFd = -1;   // kept open by the parent: termios stays readable and no output is lost at exit
-    pid_t pid = -1;     // session and process group leader, the pty is its controlling terminal
-    termios initialTermios{};  // as the pty was before the program could change it
+  int masterFd = -1;         // non-blocking, close-on-exec
+  int slaveFd = -1;          // kept open by the parent: termios stays readable and no output is lost at exit
+  pid_t pid = -1;            // session and process group leader, the pty is its controlling terminal
+  termios initialTermios{};  // as the pty was before the program could change it
 };
 
 // On failure returns a child with pid -1 and puts the reason into `error`.

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"n", {}, "n", "Nein", 0}, AnswerCase{"j", {}, "j", "Ja", 1},
                       AnswerCase{"N", {}, "N", "Nein", 0}, AnswerCase{"J", {}, "J", "Ja", 1},
                       AnswerCase{"ignored", {"Y", "\r", "\x1b", "\x1bOP", "\x1b[A", "\x1b[15~", "7"}, "n", "Nein", 0},
-                      AnswerCase{"altF3", {}, "\x1b[1;3R", "Ja", 1},       // Alt+F3 sends the code of j
+                      AnswerCase{"altF3", {}, "\x1b[1;3R", "Ja", 1},      // Alt+F3 sends the code of j
                       AnswerCase{"altF7", {}, "\x1b[18;3~", "Nein", 0}),  // Alt+F7 sends the code of n
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,12 +20,12 @@ namespace console {
 namespace {
 
 constexpr std::size_t queueCapacity = 1 << 16;
-constexpr int deviceBlock_samples = 480;            // 10 ms; the disk driver paces in whole milliseconds
-constexpr std::int64_t farOff_us = 500'000;         // beyond this behind, skip ahead even through a tone
+constexpr int deviceBlock_samples = 480;     // 10 ms; the disk driver paces in whole milliseconds
+constexpr std::int64_t farOff_us = 500'000;  // beyond this behind, skip ahead even through a tone
 constexpr std::int64_t driftTolerance_us = 5'000;
-constexpr std::uint64_t keptSilence_us = 200'000;   // longer than any pause inside a sound effect
-constexpr std::int64_t futureMargin_us = 5'000;     // never render closer than this to the machine's now
-constexpr std::int64_t driftStepsPerBlock = 50;     // drift is worked off at 2 % of the blocks' time
+constexpr std::uint64_t keptSilence_us = 200'000;  // longer than any pause inside a sound effect
+constexpr std::int64_t futureMargin_us = 5'000;    // never render closer than this to the machine's now
+constexpr std::int64_t driftStepsPerBlock = 50;    // drift is worked off at 2 % of the blocks' time
 
 enum DeviceState : int { waitingForTone, opening, playing, closed };
 
@@ -46,7 +46,6 @@ struct SpeakerAudio {
   std::vector<SpeakerChange> pending;
   std::vector<float> block;
 };
-
 
 // Sound libraries print their probing to standard error, which is the game's screen.
 struct QuietStandardError {
@@ -178,8 +177,10 @@ void startOpening(SpeakerAudio& a) {
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
   pthread_sigmask(SIG_BLOCK, &asynchronous, &previous);
   pthread_t thread;
-  if (pthread_create(&thread, nullptr, openDevice, &a) == 0) pthread_detach(thread);
-  else a.state.store(closed);
+  if (pthread_create(&thread, nullptr, openDevice, &a) == 0)
+    pthread_detach(thread);
+  else
+    a.state.store(closed);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

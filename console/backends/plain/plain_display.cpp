@@ -15,9 +15,9 @@ constexpr std::uint64_t progressInterval_us = 250'000;
 
 struct PlainDisplay final : Display {
   OutputBuffer output;
-  std::string line;          // the current line as CP437
+  std::string line;  // the current line as CP437
   std::size_t column = 0;
-  bool lineDirty = false;    // changed since it was last written out
+  bool lineDirty = false;  // changed since it was last written out
   std::uint64_t lastProgress_us = 0;
   bool anyProgressWritten = false;
 
@@ -25,8 +25,10 @@ struct PlainDisplay final : Display {
 
   void streamText(Machine&, std::string_view text) override {
     for (char c : text) {
-      if (column < line.size()) line[column] = c;
-      else line += c;
+      if (column < line.size())
+        line[column] = c;
+      else
+        line += c;
       ++column;
     }
     lineDirty = true;

@@ -131,7 +131,8 @@ class TerminalDisplay final : public Display {
     if (screenOwned) return;
     bool coloured = m.screen.attribute != m.startAttribute;
     if (coloured != streamColoured || coloured) {
-      appendColourSelection(output.bytes, resolveCell(Cell{' ', m.screen.attribute}, m.vga, target, false), target.truecolor);
+      appendColourSelection(output.bytes, resolveCell(Cell{' ', m.screen.attribute}, m.vga, target, false),
+                            target.truecolor);
       streamColoured = coloured;
     }
     output.bytes += cp437ToUtf8(text);
@@ -141,10 +142,18 @@ class TerminalDisplay final : public Display {
   void streamControl(Machine&, StreamControl control) override {
     if (screenOwned) return;
     switch (control) {
-      case StreamControl::carriageReturn: output.bytes += '\r'; break;
-      case StreamControl::lineFeed: output.bytes += "\r\n"; break;
-      case StreamControl::backspace: output.bytes += "\b \b"; break;
-      case StreamControl::clearToEndOfRow: output.bytes += "\x1b[K"; break;
+      case StreamControl::carriageReturn:
+        output.bytes += '\r';
+        break;
+      case StreamControl::lineFeed:
+        output.bytes += "\r\n";
+        break;
+      case StreamControl::backspace:
+        output.bytes += "\b \b";
+        break;
+      case StreamControl::clearToEndOfRow:
+        output.bytes += "\x1b[K";
+        break;
     }
   }
 
@@ -168,7 +177,8 @@ class TerminalDisplay final : public Display {
     }
     if (mouseReporting && !m.mouse.pointerVisible && m.mouse.lastRead_us != ~0ull)
       wakeAt(m.mouse.lastRead_us + mouseInUseAfterRead_us);
-    if (screenOwned && blinkingCellsShown(m)) wakeAt(frameStart_us((frameIndexAt(now) / blinkFrames + 1) * blinkFrames));
+    if (screenOwned && blinkingCellsShown(m))
+      wakeAt(frameStart_us((frameIndexAt(now) / blinkFrames + 1) * blinkFrames));
     return wake;
   }
 
@@ -202,8 +212,8 @@ class TerminalDisplay final : public Display {
 
   // While the note shows, keys and clicks wait: nobody can see what they would answer.
   void draw(Machine& m, bool blink) {
-    TerminalLayout next = layoutFor(m.screen, terminalColumns, terminalRows,
-                                    presentation == Presentation::fullScreen, viewportTop);
+    TerminalLayout next =
+        layoutFor(m.screen, terminalColumns, terminalRows, presentation == Presentation::fullScreen, viewportTop);
     if (!next.fits) {
       if (noteShown != next.note) drawNote(next.note);
       tooSmall = true;

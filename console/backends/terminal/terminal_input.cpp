@@ -34,10 +34,34 @@ InputEvent extendedKey(std::uint8_t scanCode) {
 
 // ---- Keys with BIOS codes per modifier ------------------------------------------------------
 
-enum class NamedKey { f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-                      up, down, left, right, home, end, pageUp, pageDown, insert, del };
+enum class NamedKey {
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  del
+};
 
-struct ScanCodes { std::uint8_t plain, shift, ctrl, alt; };
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
 
 // Indexed by NamedKey. Shift leaves the gray cursor block unchanged on a PC keyboard.
 constexpr std::array<ScanCodes, 22> scanCodeTable = {{
@@ -74,23 +98,39 @@ std::uint8_t altScanCode(unsigned char c) {
   }
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
   switch (c) {
-    case '0': return 0x81;
-    case '-': return 0x82;
-    case '=': return 0x83;
-    case '[': return 0x1A;
-    case ']': return 0x1B;
-    case ';': return 0x27;
-    case '\'': return 0x28;
-    case '`': return 0x29;
-    case '\\': return 0x2B;
-    case ',': return 0x33;
-    case '.': return 0x34;
-    case '/': return 0x35;
-    case '\r': return 0x1C;
-    case '\t': return 0xA5;
+    case '0':
+      return 0x81;
+    case '-':
+      return 0x82;
+    case '=':
+      return 0x83;
+    case '[':
+      return 0x1A;
+    case ']':
+      return 0x1B;
+    case ';':
+      return 0x27;
+    case '\'':
+      return 0x28;
+    case '`':
+      return 0x29;
+    case '\\':
+      return 0x2B;
+    case ',':
+      return 0x33;
+    case '.':
+      return 0x34;
+    case '/':
+      return 0x35;
+    case '\r':
+      return 0x1C;
+    case '\t':
+      return 0xA5;
     case 0x7F:
-    case 0x08: return 0x0E;
-    default: return 0;
+    case 0x08:
+      return 0x0E;
+    default:
+      return 0;
   }
 }
 
@@ -99,10 +139,14 @@ void emitControlOrAscii(InputDecoder& d, unsigned char c, std::vector<InputEvent
   bool lineFeedOfCrLf = c == '\n' && d.afterCr;
   d.afterCr = c == '\r';
   if (lineFeedOfCrLf) return;
-  if (c == 0) out.push_back(extendedKey(0x03));
-  else if (c == 0x7F) out.push_back(plainKey(8));
-  else if (c == '\n') out.push_back(plainKey(13));  // piped text and ICRNL end lines with LF
-  else out.push_back(plainKey(c));
+  if (c == 0)
+    out.push_back(extendedKey(0x03));
+  else if (c == 0x7F)
+    out.push_back(plainKey(8));
+  else if (c == '\n')
+    out.push_back(plainKey(13));  // piped text and ICRNL end lines with LF
+  else
+    out.push_back(plainKey(c));
 }
 
 // A key given as a code point with modifiers (CSI u and xterm's modifyOtherKeys forms).
@@ -110,13 +154,20 @@ void emitCodePointKey(char32_t cp, int modifiers, std::vector<InputEvent>& out) 
   if (cp < 0x80) {
     auto c = static_cast<unsigned char>(cp);
     std::uint8_t altCode = (modifiers & altBit) ? altScanCode(c) : 0;
-    if (altCode) out.push_back(extendedKey(altCode));
-    else if (c == '\t' && (modifiers & shiftBit)) out.push_back(extendedKey(0x0F));
-    else if ((modifiers & ctrlBit) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) out.push_back(plainKey(c & 0x1F));
-    else if ((modifiers & shiftBit) && c >= 'a' && c <= 'z') out.push_back(plainKey(static_cast<std::uint8_t>(c - 32)));
-    else if (c == 0x7F) out.push_back(plainKey(8));
-    else if (c == 0) out.push_back(extendedKey(0x03));
-    else out.push_back(plainKey(c));
+    if (altCode)
+      out.push_back(extendedKey(altCode));
+    else if (c == '\t' && (modifiers & shiftBit))
+      out.push_back(extendedKey(0x0F));
+    else if ((modifiers & ctrlBit) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+      out.push_back(plainKey(c & 0x1F));
+    else if ((modifiers & shiftBit) && c >= 'a' && c <= 'z')
+      out.push_back(plainKey(static_cast<std::uint8_t>(c - 32)));
+    else if (c == 0x7F)
+      out.push_back(plainKey(8));
+    else if (c == 0)
+      out.push_back(extendedKey(0x03));
+    else
+      out.push_back(plainKey(c));
     return;
   }
   int code = unicodeToCp437(cp);
@@ -131,10 +182,20 @@ std::size_t decodeUtf8(std::string_view b, bool atTimeout, std::vector<InputEven
   auto lead = static_cast<unsigned char>(b[0]);
   std::size_t extra;
   char32_t cp, minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; minimum = 0x80; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; minimum = 0x800; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; minimum = 0x10000; }
-  else return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    cp = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    cp = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    cp = lead & 0x07;
+    minimum = 0x10000;
+  } else
+    return 1;
   for (std::size_t k = 1; k <= extra; ++k) {
     if (k >= b.size()) return atTimeout ? 1 : 0;
     auto next = static_cast<unsigned char>(b[k]);
@@ -151,7 +212,7 @@ std::size_t decodeUtf8(std::string_view b, bool atTimeout, std::vector<InputEven
 struct Parameters {
   std::array<int, maxParameters> values{};
   int count = 0;
-  char marker = 0;          // private marker '<' '=' '>' '?' in front of the numbers
+  char marker = 0;            // private marker '<' '=' '>' '?' in front of the numbers
   bool intermediate = false;  // bytes 20h-2Fh, which no key we know uses
   int at(int i, int fallback) const { return i >= 0 && i < count ? values[static_cast<std::size_t>(i)] : fallback; }
 };
@@ -204,28 +265,62 @@ void emitMouse(const Parameters& p, char final, std::vector<InputEvent>& out) {
 // The keys of the CSI n ~ family (also rxvt's $ ^ @ endings).
 bool tildeKey(int number, NamedKey& key) {
   switch (number) {
-    case 1: case 7: key = NamedKey::home; return true;
-    case 2: key = NamedKey::insert; return true;
-    case 3: key = NamedKey::del; return true;
-    case 4: case 8: key = NamedKey::end; return true;
-    case 5: key = NamedKey::pageUp; return true;
-    case 6: key = NamedKey::pageDown; return true;
-    case 23: key = NamedKey::f11; return true;
-    case 24: key = NamedKey::f12; return true;
-    default: break;
+    case 1:
+    case 7:
+      key = NamedKey::home;
+      return true;
+    case 2:
+      key = NamedKey::insert;
+      return true;
+    case 3:
+      key = NamedKey::del;
+      return true;
+    case 4:
+    case 8:
+      key = NamedKey::end;
+      return true;
+    case 5:
+      key = NamedKey::pageUp;
+      return true;
+    case 6:
+      key = NamedKey::pageDown;
+      return true;
+    case 23:
+      key = NamedKey::f11;
+      return true;
+    case 24:
+      key = NamedKey::f12;
+      return true;
+    default:
+      break;
   }
-  if (number >= 11 && number <= 15) { key = functionKey(number - 11); return true; }
-  if (number >= 17 && number <= 21) { key = functionKey(number - 17 + 5); return true; }
+  if (number >= 11 && number <= 15) {
+    key = functionKey(number - 11);
+    return true;
+  }
+  if (number >= 17 && number <= 21) {
+    key = functionKey(number - 17 + 5);
+    return true;
+  }
   return false;
 }
 
 void emitTildeSequence(InputDecoder& d, const Parameters& p, char final, std::vector<InputEvent>& out) {
   int number = p.at(0, 0);
   if (final == '~') {
-    if (number == 200) { d.inPaste = true; return; }
-    if (number == 27 && p.count >= 3) { emitCodePointKey(static_cast<char32_t>(p.values[2]), modifierBits(p.at(1, 1)), out); return; }
+    if (number == 200) {
+      d.inPaste = true;
+      return;
+    }
+    if (number == 27 && p.count >= 3) {
+      emitCodePointKey(static_cast<char32_t>(p.values[2]), modifierBits(p.at(1, 1)), out);
+      return;
+    }
   }
-  int modifiers = final == '$' ? shiftBit : final == '^' ? ctrlBit : final == '@' ? (ctrlBit | shiftBit) : modifierBits(p.at(1, 1));
+  int modifiers = final == '$'   ? shiftBit
+                  : final == '^' ? ctrlBit
+                  : final == '@' ? (ctrlBit | shiftBit)
+                                 : modifierBits(p.at(1, 1));
   NamedKey key;
   if (tildeKey(number, key)) out.push_back(namedKeyEvent(key, modifiers));
 }
@@ -233,50 +328,100 @@ void emitTildeSequence(InputDecoder& d, const Parameters& p, char final, std::ve
 // A cursor or function key named by the final byte of CSI or SS3; false for other final bytes.
 bool finalByteKey(char final, NamedKey& key) {
   switch (final) {
-    case 'A': key = NamedKey::up; return true;
-    case 'B': key = NamedKey::down; return true;
-    case 'C': key = NamedKey::right; return true;
-    case 'D': key = NamedKey::left; return true;
-    case 'H': key = NamedKey::home; return true;
-    case 'F': key = NamedKey::end; return true;
-    case 'P': key = NamedKey::f1; return true;
-    case 'Q': key = NamedKey::f2; return true;
-    case 'R': key = NamedKey::f3; return true;
-    case 'S': key = NamedKey::f4; return true;
-    default: return false;
+    case 'A':
+      key = NamedKey::up;
+      return true;
+    case 'B':
+      key = NamedKey::down;
+      return true;
+    case 'C':
+      key = NamedKey::right;
+      return true;
+    case 'D':
+      key = NamedKey::left;
+      return true;
+    case 'H':
+      key = NamedKey::home;
+      return true;
+    case 'F':
+      key = NamedKey::end;
+      return true;
+    case 'P':
+      key = NamedKey::f1;
+      return true;
+    case 'Q':
+      key = NamedKey::f2;
+      return true;
+    case 'R':
+      key = NamedKey::f3;
+      return true;
+    case 'S':
+      key = NamedKey::f4;
+      return true;
+    default:
+      return false;
   }
 }
 
 // rxvt's lower-case cursor finals: shifted after CSI, with Ctrl after SS3.
 bool rxvtCursorKey(char final, NamedKey& key) {
   switch (final) {
-    case 'a': key = NamedKey::up; return true;
-    case 'b': key = NamedKey::down; return true;
-    case 'c': key = NamedKey::right; return true;
-    case 'd': key = NamedKey::left; return true;
-    default: return false;
+    case 'a':
+      key = NamedKey::up;
+      return true;
+    case 'b':
+      key = NamedKey::down;
+      return true;
+    case 'c':
+      key = NamedKey::right;
+      return true;
+    case 'd':
+      key = NamedKey::left;
+      return true;
+    default:
+      return false;
   }
 }
 
 void interpretCsi(InputDecoder& d, std::string_view body, char final, std::vector<InputEvent>& out) {
   Parameters p = parseParameters(body);
-  if (p.marker == '<' && (final == 'M' || final == 'm')) { emitMouse(p, final, out); return; }
+  if (p.marker == '<' && (final == 'M' || final == 'm')) {
+    emitMouse(p, final, out);
+    return;
+  }
   if (p.marker || p.intermediate) return;
   NamedKey key;
-  if (finalByteKey(final, key)) { out.push_back(namedKeyEvent(key, modifierBits(p.at(1, 1)))); return; }
-  if (rxvtCursorKey(final, key)) { out.push_back(namedKeyEvent(key, shiftBit)); return; }
+  if (finalByteKey(final, key)) {
+    out.push_back(namedKeyEvent(key, modifierBits(p.at(1, 1))));
+    return;
+  }
+  if (rxvtCursorKey(final, key)) {
+    out.push_back(namedKeyEvent(key, shiftBit));
+    return;
+  }
   switch (final) {
-    case '~': case '$': case '^': case '@': emitTildeSequence(d, p, final, out); return;
-    case 'Z': out.push_back(extendedKey(0x0F)); return;
-    case 'u': if (p.count >= 1) emitCodePointKey(static_cast<char32_t>(p.values[0]), modifierBits(p.at(1, 1)), out); return;
-    case 'I': case 'O':
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      emitTildeSequence(d, p, final, out);
+      return;
+    case 'Z':
+      out.push_back(extendedKey(0x0F));
+      return;
+    case 'u':
+      if (p.count >= 1) emitCodePointKey(static_cast<char32_t>(p.values[0]), modifierBits(p.at(1, 1)), out);
+      return;
+    case 'I':
+    case 'O':
       if (p.count == 0) {
         InputEvent e;
         e.kind = final == 'I' ? InputEvent::Kind::focusIn : InputEvent::Kind::focusOut;
         out.push_back(e);
       }
       return;
-    default: return;  // unknown sequences are swallowed whole
+    default:
+      return;  // unknown sequences are swallowed whole
   }
 }
 
@@ -284,11 +429,16 @@ void interpretSs3(std::string_view body, char final, std::vector<InputEvent>& ou
   Parameters p = parseParameters(body);
   int modifiers = modifierBits(p.at(p.count - 1, 1));
   NamedKey key;
-  if (finalByteKey(final, key)) out.push_back(namedKeyEvent(key, modifiers));
-  else if (rxvtCursorKey(final, key)) out.push_back(namedKeyEvent(key, ctrlBit));
-  else if (final == 'M') out.push_back(plainKey(13));  // keypad Enter
-  else if (final == 'X') out.push_back(plainKey('='));
-  else if (final >= 'j' && final <= 'y') out.push_back(plainKey(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j'])));
+  if (finalByteKey(final, key))
+    out.push_back(namedKeyEvent(key, modifiers));
+  else if (rxvtCursorKey(final, key))
+    out.push_back(namedKeyEvent(key, ctrlBit));
+  else if (final == 'M')
+    out.push_back(plainKey(13));  // keypad Enter
+  else if (final == 'X')
+    out.push_back(plainKey('='));
+  else if (final >= 'j' && final <= 'y')
+    out.push_back(plainKey(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j'])));
 }
 
 bool isParameterByte(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
@@ -338,7 +488,8 @@ std::size_t decodeCsi(InputDecoder& d, std::string_view b, bool atTimeout, std::
     out.push_back(extendedKey(altScanCode('[')));
     return 2;
   }
-  return scanSequence(d, b, 2, atTimeout, [&](std::string_view body, char final) { interpretCsi(d, body, final, out); });
+  return scanSequence(d, b, 2, atTimeout,
+                      [&](std::string_view body, char final) { interpretCsi(d, body, final, out); });
 }
 
 std::size_t decodeSs3(InputDecoder& d, std::string_view b, bool atTimeout, std::vector<InputEvent>& out) {

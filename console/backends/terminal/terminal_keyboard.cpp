@@ -39,7 +39,8 @@ TerminalKeyboard::TerminalKeyboard(int inputFd, int wakeUpFd, RealClock& clock)
 bool TerminalKeyboard::mousePresent() { return terminalSpeaksXtermMouse(); }
 
 bool TerminalKeyboard::readsFromFile(const std::string& path) {
-  struct stat data {}, keyboard {};
+  struct stat data {};
+  struct stat keyboard {};
   if (::stat(path.c_str(), &data) != 0 || ::fstat(fd_, &keyboard) != 0) return false;
   return data.st_dev == keyboard.st_dev && data.st_ino == keyboard.st_ino;
 }
@@ -71,8 +72,10 @@ void TerminalKeyboard::applyMouseEvent(Machine& m, const InputEvent& e) const {
   int row = screenRowAt(mouseLayout, m.screen, e.row);
   mouseMoveToCell(m.mouse, m.screen.mode, column, row);
   if (e.motion || e.button > 2) return;
-  if (e.pressed) mousePress(m.mouse, driverButtonMask(e.button));
-  else mouseRelease(m.mouse, driverButtonMask(e.button));
+  if (e.pressed)
+    mousePress(m.mouse, driverButtonMask(e.button));
+  else
+    mouseRelease(m.mouse, driverButtonMask(e.button));
 }
 
 void TerminalKeyboard::deliverEvents(Machine& m) {
@@ -80,12 +83,19 @@ void TerminalKeyboard::deliverEvents(Machine& m) {
   for (const InputEvent& e : events_) {
     switch (e.kind) {
       case InputEvent::Kind::key:
-        if (e.extended) pushExtendedKey(m.keys, e.code2);
-        else pushKey(m.keys, e.code1);
+        if (e.extended)
+          pushExtendedKey(m.keys, e.code2);
+        else
+          pushKey(m.keys, e.code1);
         break;
-      case InputEvent::Kind::mouse: applyMouseEvent(m, e); break;
-      case InputEvent::Kind::focusOut: m.mouse.buttonsHeld = 0; break;  // a release outside is never seen
-      case InputEvent::Kind::focusIn: break;
+      case InputEvent::Kind::mouse:
+        applyMouseEvent(m, e);
+        break;
+      case InputEvent::Kind::focusOut:
+        m.mouse.buttonsHeld = 0;
+        break;  // a release outside is never seen
+      case InputEvent::Kind::focusIn:
+        break;
     }
   }
   events_.clear();

@@ -13,13 +13,13 @@
 namespace console {
 
 struct TerminalLayout {
-  bool fits = true;          // false: the terminal shows the note instead
-  std::string note;          // what the note asks for (code page 437)
-  int originRow = 1;         // terminal row of screen row 1 (below 1 when top rows are scrolled off)
-  int originColumn = 1;      // terminal column of screen column 1
-  int skippedRow = 0;        // screen row left out, 0 for none
-  int terminalRows = 25;     // rows below this are not drawn
-  int columnsPerCell = 1;    // 2 in the 40-column mode
+  bool fits = true;        // false: the terminal shows the note instead
+  std::string note;        // what the note asks for (code page 437)
+  int originRow = 1;       // terminal row of screen row 1 (below 1 when top rows are scrolled off)
+  int originColumn = 1;    // terminal column of screen column 1
+  int skippedRow = 0;      // screen row left out, 0 for none
+  int terminalRows = 25;   // rows below this are not drawn
+  int columnsPerCell = 1;  // 2 in the 40-column mode
   bool operator==(const TerminalLayout&) const = default;
 };
 

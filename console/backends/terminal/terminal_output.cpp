@@ -46,7 +46,8 @@ bool hasDefaultColours(const Cell& cell, const Vga& vga, const RenderTarget& tar
     loadTextModeDefaults(v);
     return v;
   }();
-  return colourOfNumber(vga, fg) == colourOfNumber(defaults, fg) && colourOfNumber(vga, bg) == colourOfNumber(defaults, bg);
+  return colourOfNumber(vga, fg) == colourOfNumber(defaults, fg) &&
+         colourOfNumber(vga, bg) == colourOfNumber(defaults, bg);
 }
 
 int cursorStyleFor(CursorShape shape) {
@@ -81,13 +82,40 @@ void appendColourSelection(std::string& out, const DrawnCell& cell, bool truecol
 
 char32_t rightHalfOf(std::uint8_t c) {
   switch (c) {
-    case 0xC4: case 0xDA: case 0xC0: case 0xC3: case 0xC2: case 0xC1: case 0xC5:
-    case 0xD6: case 0xD3: case 0xC7: case 0xD2: case 0xD0: case 0xD7:
+    case 0xC4:
+    case 0xDA:
+    case 0xC0:
+    case 0xC3:
+    case 0xC2:
+    case 0xC1:
+    case 0xC5:
+    case 0xD6:
+    case 0xD3:
+    case 0xC7:
+    case 0xD2:
+    case 0xD0:
+    case 0xD7:
       return 0x2500;  // ─
-    case 0xCD: case 0xC9: case 0xC8: case 0xCC: case 0xCB: case 0xCA: case 0xCE:
-    case 0xD5: case 0xD4: case 0xC6: case 0xD1: case 0xCF: case 0xD8:
+    case 0xCD:
+    case 0xC9:
+    case 0xC8:
+    case 0xCC:
+    case 0xCB:
+    case 0xCA:
+    case 0xCE:
+    case 0xD5:
+    case 0xD4:
+    case 0xC6:
+    case 0xD1:
+    case 0xCF:
+    case 0xD8:
       return 0x2550;  // ═
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDF:
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDF:
       return cp437ToUnicode[c];
     case 0xDE:
       return 0x2588;  // the right half of ▐ is a full block once the cell is two columns wide

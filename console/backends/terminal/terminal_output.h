@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/core/screen.h"
 #include "console/backends/terminal/terminal_layout.h"
+#include "console/core/screen.h"
 #include "console/core/vga.h"
 
 namespace console {

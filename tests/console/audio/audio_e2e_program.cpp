@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = sweepStart + 1; i < timeline.size(); ++i)
     forward = forward && timeline[i].time_us >= timeline[i - 1].time_us;
   console::writeLine(con, "tone_us " + std::to_string(tone_us) + " sweep_us " +
-                     std::to_string(lastChange_us(con) - timeline[sweepStart].time_us) + (forward ? " forward" : " backward"));
+                              std::to_string(lastChange_us(con) - timeline[sweepStart].time_us) +
+                              (forward ? " forward" : " backward"));
   console::delay(con, 300);  // what is heard runs a little behind
   return console::finishProgram(con, 0);
 }

@@ -187,8 +187,8 @@ std::string spaced(std::string_view text) {
 // for the sound to be heard and leaves with Escape. On the way `trouble` tells where it got stuck.
 int answerSoundQuestion(const fs::path& file, std::string_view answer, std::string& trouble) {
   ptytest::PtyTerminal term;
-  if (!term.start({.program = KLAXE_PROGRAM,
-                   .environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}})) {
+  if (!term.start(
+          {.program = KLAXE_PROGRAM, .environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}})) {
     trouble = term.startError();
     return -1;
   }
@@ -201,8 +201,7 @@ int answerSoundQuestion(const fs::path& file, std::string_view answer, std::stri
     std::string awaited;
     std::string typed;
   };
-  for (const Step& step : {Step{goldPrompt, "Anna\r"},
-                           Step{spaced("Name Spieler Rubin:"), "Berta\r"},
+  for (const Step& step : {Step{goldPrompt, "Anna\r"}, Step{spaced("Name Spieler Rubin:"), "Berta\r"},
                            Step{spaced("Sound-Effekte"), std::string(answer)}, Step{spaced("Ihr Zug:"), ""}}) {
     if (!term.waitForText(step.awaited, 20000)) {
       trouble = "waiting for " + step.awaited + "\n" + term.screenDump();

@@ -19,8 +19,9 @@ struct DeviceRun {
   int lastMoveBlock = -1;
 };
 
-DeviceRun runDevice(double deviceSpeed, int blocks, std::int64_t (*extraPause_us)(int block),
-                    bool (*silent)(int block) = [](int) { return false; }) {
+DeviceRun runDevice(
+    double deviceSpeed, int blocks, std::int64_t (*extraPause_us)(int block),
+    bool (*silent)(int block) = [](int) { return false; }) {
   constexpr std::int64_t block_us = 10'000;
   console::StreamPacing pacing;
   DeviceRun run;
@@ -31,8 +32,10 @@ DeviceRun runDevice(double deviceSpeed, int blocks, std::int64_t (*extraPause_us
     std::int64_t lag_us = static_cast<std::int64_t>(machineNow_us) - console::speakerAudioLatency_us - position_us;
     std::int64_t move_us = console::pacingCorrection_us(pacing, lag_us, block_us, silent(b));
     if (move_us != 0) run.lastMoveBlock = b;
-    if (std::abs(move_us) > block_us / 10) ++run.jumps;
-    else run.largestMove_us = std::max(run.largestMove_us, std::abs(move_us));
+    if (std::abs(move_us) > block_us / 10)
+      ++run.jumps;
+    else
+      run.largestMove_us = std::max(run.largestMove_us, std::abs(move_us));
     position_us += move_us + block_us;
     run.largestLag_us = std::max(run.largestLag_us, std::abs(lag_us - move_us));
   }

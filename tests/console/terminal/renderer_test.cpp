@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include "console/backends/terminal/terminal_output.h"
 #include "console/core/cp437.h"
 #include "console/core/screen.h"
-#include "console/backends/terminal/terminal_output.h"
 
 using namespace console;
 using namespace console::literals;

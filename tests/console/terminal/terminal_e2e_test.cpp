@@ -25,11 +25,16 @@ TEST(TerminalBackend, FortyColumnModeMapsMouseCellsToDriverUnits) {
   PtyTerminal term;
   ASSERT_TRUE(startProbe(term, "mouse", "b e r e i t")) << term.screenDump();
   EXPECT_TRUE(alternateScreenOn(term));
-  EXPECT_EQ(term.row(1), "b e r e i t");  // two terminal columns per text column
+  EXPECT_EQ(term.row(1), "b e r e i t");       // two terminal columns per text column
   term.clickMouse(ptytest::kMouseLeft, 7, 2);  // terminal column 7 is text column 4
   ASSERT_TRUE(term.waitForText("x = 4 8   y = 8   b = 1", 10000)) << term.screenDump();
   // Waiting for a key only, the program lets the terminal have its clicks again (text selection).
-  EXPECT_TRUE(term.waitUntil([&] { auto modes = term.decPrivateModes(); return modes.count(1000) && !modes.at(1000); }, 3000));
+  EXPECT_TRUE(term.waitUntil(
+      [&] {
+        auto modes = term.decPrivateModes();
+        return modes.count(1000) && !modes.at(1000);
+      },
+      3000));
   term.send("x");
   EXPECT_EQ(term.waitExit(10000), 0);
   EXPECT_FALSE(alternateScreenOn(term));
@@ -58,9 +63,12 @@ class WaysOut : public ::testing::TestWithParam<WayOut> {};
 TEST_P(WaysOut, GiveTheTerminalBack) {
   PtyTerminal term;
   ASSERT_TRUE(startProbe(term, GetParam().signal == SIGSEGV ? "crash" : "wait")) << term.screenDump();
-  if (GetParam().signal == SIGSEGV) term.send("x");
-  else if (GetParam().signal) kill(term.pid(), GetParam().signal);
-  else term.send("\x03");
+  if (GetParam().signal == SIGSEGV)
+    term.send("x");
+  else if (GetParam().signal)
+    kill(term.pid(), GetParam().signal);
+  else
+    term.send("\x03");
   EXPECT_EQ(term.waitExit(10000), GetParam().exitStatus);
   EXPECT_TRUE(term.restoreReport().ok()) << term.restoreReport().problems();
 }
@@ -92,11 +100,14 @@ TEST(TerminalBackend, ACountingLoopIsSeenOnTheWay) {
   ASSERT_TRUE(startProbe(term, "count")) << term.screenDump();
   term.send(" ");
   std::set<std::string> shown;
-  ASSERT_TRUE(term.waitUntil([&] {
-    std::string counter = term.row(2).substr(0, 7);
-    if (counter.find_first_not_of(' ') != std::string::npos) shown.insert(counter);
-    return term.screenText().find("fertig") != std::string::npos;
-  }, 10000)) << term.screenDump();
+  ASSERT_TRUE(term.waitUntil(
+      [&] {
+        std::string counter = term.row(2).substr(0, 7);
+        if (counter.find_first_not_of(' ') != std::string::npos) shown.insert(counter);
+        return term.screenText().find("fertig") != std::string::npos;
+      },
+      10000))
+      << term.screenDump();
   EXPECT_GE(shown.size(), 12u);
   term.send("q");
   EXPECT_EQ(term.waitExit(10000), 0);

@@ -13,9 +13,12 @@ namespace {
 std::vector<int> keyCodes(const std::vector<InputEvent>& events) {
   std::vector<int> codes;
   for (const InputEvent& e : events) {
-    if (e.kind != InputEvent::Kind::key) codes.push_back(-1);
-    else if (e.extended) codes.insert(codes.end(), {0, e.code2});
-    else codes.push_back(e.code1);
+    if (e.kind != InputEvent::Kind::key)
+      codes.push_back(-1);
+    else if (e.extended)
+      codes.insert(codes.end(), {0, e.code2});
+    else
+      codes.push_back(e.code1);
   }
   return codes;
 }
@@ -92,10 +95,18 @@ const std::vector<KeyCase> keyCases = {
     {"keypad enter", "\x1bOM", {13}},
     // Alt as ESC prefix and in the CSI forms
     {"alt top row", "\x1bq\x1bp", {0, 0x10, 0, 0x19}},
-    {"alt middle row", "\x1b" "a\x1bl", {0, 0x1E, 0, 0x26}},
+    {"alt middle row",
+     "\x1b"
+     "a\x1bl",
+     {0, 0x1E, 0, 0x26}},
     {"alt bottom row", "\x1bz\x1bm", {0, 0x2C, 0, 0x32}},
     {"alt capital", "\x1bX", {0, 0x2D}},
-    {"alt digits", "\x1b" "1\x1b" "9\x1b" "0", {0, 0x78, 0, 0x80, 0, 0x81}},
+    {"alt digits",
+     "\x1b"
+     "1\x1b"
+     "9\x1b"
+     "0",
+     {0, 0x78, 0, 0x80, 0, 0x81}},
     {"alt modify other keys", "\x1b[27;3;120~", {0, 0x2D}},
     {"alt csi u", "\x1b[120;3u", {0, 0x2D}},
     {"ctrl csi u", "\x1b[99;5u", {3}},
@@ -116,7 +127,10 @@ const std::vector<KeyCase> keyCases = {
     // UTF-8 into code page 437
     {"umlauts", "\xc3\xbc\xc3\x9f\xc3\x84", {0x81, 0xE1, 0x8E}},
     {"box drawing", "\xe2\x95\x94", {0xC9}},
-    {"missing in code page", "a\xe2\x82\xac" "b", {'a', 'b'}},
+    {"missing in code page",
+     "a\xe2\x82\xac"
+     "b",
+     {'a', 'b'}},
     {"glyph of control code", "\xe2\x98\xba", {}},
     {"invalid bytes", "\xff\xc3(\x80", {'('}},
     {"overlong encoding", "\xc0\xaf", {}},
@@ -195,10 +209,10 @@ struct MouseCase {
 
 TEST(TerminalInputMouse, SgrReports) {
   const MouseCase cases[] = {
-      {"\x1b[<0;10;5M", 0, true, false, 10, 5},     {"\x1b[<0;10;5m", 0, false, false, 10, 5},
-      {"\x1b[<1;3;4M", 1, true, false, 3, 4},       {"\x1b[<2;1;1m", 2, false, false, 1, 1},
-      {"\x1b[<16;2;3M", 0, true, false, 2, 3},      // with Ctrl held
-      {"\x1b[<32;7;8M", 0, true, true, 7, 8},       {"\x1b[<35;40;25M", 3, false, true, 40, 25},
+      {"\x1b[<0;10;5M", 0, true, false, 10, 5},       {"\x1b[<0;10;5m", 0, false, false, 10, 5},
+      {"\x1b[<1;3;4M", 1, true, false, 3, 4},         {"\x1b[<2;1;1m", 2, false, false, 1, 1},
+      {"\x1b[<16;2;3M", 0, true, false, 2, 3},  // with Ctrl held
+      {"\x1b[<32;7;8M", 0, true, true, 7, 8},         {"\x1b[<35;40;25M", 3, false, true, 40, 25},
       {"\x1b[<2;300;200M", 2, true, false, 300, 200},
   };
   for (const MouseCase& c : cases) {
@@ -216,12 +230,16 @@ TEST(TerminalInputMouse, SgrReports) {
 }
 
 TEST(TerminalInputMouse, WheelAndMalformedReportsAreDroppedWithoutLeaking) {
-  std::string bytes = "a\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<0;0;5M\x1b[<0;5M\x1b[<3;1;1M" "b";
+  std::string bytes =
+      "a\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<0;0;5M\x1b[<0;5M\x1b[<3;1;1M"
+      "b";
   EXPECT_EQ(keyCodes(decodeAll(bytes)), (std::vector<int>{'a', 'b'}));
 }
 
 TEST(TerminalInputFocus, FocusInAndOut) {
-  std::vector<InputEvent> events = decodeAll("\x1b[I" "a\x1b[O");
+  std::vector<InputEvent> events = decodeAll(
+      "\x1b[I"
+      "a\x1b[O");
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].kind, InputEvent::Kind::focusIn);
   EXPECT_EQ(events[1].code1, 'a');
@@ -237,7 +255,9 @@ TEST(TerminalInputPaste, PastedTextBecomesKeys) {
 
 // A paste must never act as Escape, a function key or a control key.
 TEST(TerminalInputPaste, EscapesAndControlCodesInPasteAreDropped) {
-  std::string paste = "\x1b[200~a\x1b" "b\x03\x1b[A\x1b[20x\x1b[201~";
+  std::string paste =
+      "\x1b[200~a\x1b"
+      "b\x03\x1b[A\x1b[20x\x1b[201~";
   EXPECT_EQ(keyCodes(decodeAll(paste)), (std::vector<int>{'a', 'b', '[', 'A', '[', '2', '0', 'x'}));
 }
 

@@ -35,7 +35,7 @@ inline void put(TextPicture& picture, int column, int row, std::uint8_t characte
 
 struct CellLook {
   const console::backends::window::GlyphRows* glyph = nullptr;  // nullptr: no glyph (blinked off)
-  bool lineGraphics = false;                          // the ninth column repeats the eighth
+  bool lineGraphics = false;                                    // the ninth column repeats the eighth
   std::uint32_t foreground = 0, background = 0;
   int widthFactor = 1;  // 2 in the 40-column mode
   int cursorFirst = 0, cursorLast = -1;
@@ -64,8 +64,8 @@ inline std::string cellMismatch(const PictureAt& at, int column, int row, const 
         std::uint32_t got = at(x, y) & 0xFFFFFF;
         if (got != want) {
           char text[120];
-          std::snprintf(text, sizeof text, "line %d dot %d (x %d, y %d): %06X, expected %06X", line, dot, x, y,
-                        got, want);
+          std::snprintf(text, sizeof text, "line %d dot %d (x %d, y %d): %06X, expected %06X", line, dot, x, y, got,
+                        want);
           return text;
         }
       }

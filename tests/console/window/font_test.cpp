@@ -27,8 +27,8 @@ class FontFile : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   fs::path dir;
@@ -59,8 +59,10 @@ TEST(DebianConsoleFont, GlyphsStandInCodePage437Order) {
   // ─: one full row in the middle, nothing else.
   int fullRows = 0;
   for (int line = 0; line < 16; ++line) {
-    if (horizontal[line] == 0xFF) ++fullRows;
-    else EXPECT_EQ(horizontal[line], 0) << "line " << line;
+    if (horizontal[line] == 0xFF)
+      ++fullRows;
+    else
+      EXPECT_EQ(horizontal[line], 0) << "line " << line;
   }
   EXPECT_EQ(fullRows, 1);
   // │: the same dots on every line; ╔: nothing on the top line, double lines leaving right and down.
@@ -70,8 +72,8 @@ TEST(DebianConsoleFont, GlyphsStandInCodePage437Order) {
   EXPECT_EQ(corner[15] & 1, 0);
   EXPECT_NE(corner[15], 0);
   // █: every dot.
-  EXPECT_EQ(font.glyphs[0xDB], rowsOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                       0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(font.glyphs[0xDB],
+            rowsOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
   // The letters where ASCII has them: the blank is empty, A differs from B, ä (84h) is a with dots.
   EXPECT_EQ(font.glyphs[' '], GlyphRows{});
   EXPECT_EQ(font.glyphs['A'], rowsOf({0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6}));
@@ -120,7 +122,13 @@ TEST_F(FontFile, BrokenOrMissingFilesAreRefusedWithTheirName) {
       {"255 glyphs", psf1Short},
       {"version 2, 9 dots wide", psf2(256, 16, 9, 256 * 32)},
       {"version 2, glyphs cut off", psf2(256, 16, 8, 100)},
-      {"version 2, header beyond the file", [] { auto b = psf2(256, 16, 8, 0); b[8] = 0xFF; b[9] = 0xFF; return b; }()},
+      {"version 2, header beyond the file",
+       [] {
+         auto b = psf2(256, 16, 8, 0);
+         b[8] = 0xFF;
+         b[9] = 0xFF;
+         return b;
+       }()},
       {"gzip cut in half", {gzipped.begin(), gzipped.begin() + static_cast<long>(gzipped.size() / 2)}},
   };
   for (const Case& c : cases) {

@@ -44,11 +44,11 @@ TEST(TextRaster, CellsShowTheirGlyphInTheirColoursInBothModes) {
   };
   const Case cases[] = {
       {console::mode80x25, 1, 1, 'K', 0x1E, yellow, blue},
-      {console::mode80x25, 80, 25, 0xC4, 0x4F, white, red},  // box line: ninth column repeats
+      {console::mode80x25, 80, 25, 0xC4, 0x4F, white, red},        // box line: ninth column repeats
       {console::mode80x25, 40, 12, 0xDF, 0x07, lightGrey, black},  // last of the line graphics
       {console::mode80x25, 41, 12, 0xE0, 0x07, lightGrey, black},  // first after them: ninth blank
-      {console::mode80x25, 2, 3, 0xBF, 0x30, black, cyan},        // just before them: ninth blank
-      {console::mode40x25, 1, 1, 'K', 0x1E, yellow, blue},        // every dot doubled
+      {console::mode80x25, 2, 3, 0xBF, 0x30, black, cyan},         // just before them: ninth blank
+      {console::mode40x25, 1, 1, 'K', 0x1E, yellow, blue},         // every dot doubled
       {console::mode40x25, 40, 25, 0xC9, 0x3A, lightGreen, cyan},
   };
   for (const Case& c : cases) {
@@ -124,15 +124,15 @@ TEST(TextRaster, CursorShapesAsTheBiosEmulatesThemOnSixteenLines) {
     int first, last;
   };
   const Case cases[] = {
-      {6, 7, 13, 14},   // the text modes' underline
-      {0, 7, 0, 15},    // full block
-      {4, 7, 8, 15},    // lower half
-      {5, 7, 12, 14},   // thick underline
-      {0, 3, 0, 3},     // upper part stays where it is
-      {13, 14, 13, 14}, // already in lines of the 16-line cell
-      {12, 31, 12, 15}, // clipped to the cell
-      {0x20, 7, 0, -1}, // hidden by bit 5
-      {7, 6, 0, -1},    // start below end: no cursor
+      {6, 7, 13, 14},    // the text modes' underline
+      {0, 7, 0, 15},     // full block
+      {4, 7, 8, 15},     // lower half
+      {5, 7, 12, 14},    // thick underline
+      {0, 3, 0, 3},      // upper part stays where it is
+      {13, 14, 13, 14},  // already in lines of the 16-line cell
+      {12, 31, 12, 15},  // clipped to the cell
+      {0x20, 7, 0, -1},  // hidden by bit 5
+      {7, 6, 0, -1},     // start below end: no cursor
   };
   for (const Case& c : cases) {
     CursorLines lines = cursorLines({c.start, c.end});

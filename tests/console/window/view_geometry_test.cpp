@@ -21,9 +21,9 @@ TEST(ViewGeometry, WholeScalesCentredAndShrinkingOnlyBelowThePicture) {
       {3840, 2160, {120, 80, 3600, 2000, 5}},
       {800, 600, {40, 100, 720, 400, 1}},
       {1439, 1000, {359, 300, 720, 400, 1}},
-      {360, 400, {0, 100, 360, 200, 0}},      // narrower than the picture: shrunk, shape kept
-      {1000, 300, {230, 0, 540, 300, 0}},     // lower than the picture
-      {0, 0, {0, 0, 1, 1, 0}},                // a window minimised to nothing
+      {360, 400, {0, 100, 360, 200, 0}},   // narrower than the picture: shrunk, shape kept
+      {1000, 300, {230, 0, 540, 300, 0}},  // lower than the picture
+      {0, 0, {0, 0, 1, 1, 0}},             // a window minimised to nothing
   };
   for (const Case& c : cases) {
     Viewport v = fitPicture(c.windowWidth, c.windowHeight);
@@ -37,7 +37,7 @@ TEST(ViewGeometry, WholeScalesCentredAndShrinkingOnlyBelowThePicture) {
 
 TEST(ViewGeometry, WindowPixelsGiveTheDriverPositionOfTheirCellInBothModes) {
   Viewport fullHd = fitPicture(1920, 1080);  // picture at (240, 140), every pixel 2 x 2
-  Viewport shrunk = fitPicture(360, 200);     // every pixel halved
+  Viewport shrunk = fitPicture(360, 200);    // every pixel halved
   struct Case {
     Viewport viewport;
     int mode, x_px, y_px;
@@ -50,7 +50,7 @@ TEST(ViewGeometry, WindowPixelsGiveTheDriverPositionOfTheirCellInBothModes) {
       {fullHd, m80, 240 + 18 * 5 + 18, 140 + 32 * 3 + 32, {48, 32}},  // first of cell (7, 5)
       {fullHd, m40, 240 + 36 * 5 + 35, 140, {80, 0}},                 // 40 columns: 16 units each
       {fullHd, m40, 240 + 36 * 5 + 36, 140, {96, 0}},
-      {fullHd, m80, 0, 0, {0, 0}},                  // in the black bars: the nearest edge
+      {fullHd, m80, 0, 0, {0, 0}},  // in the black bars: the nearest edge
       {fullHd, m80, 1919, 1079, {79 * 8, 24 * 8}},
       {fullHd, m40, 1919, 1079, {39 * 16, 24 * 8}},
       {shrunk, m40, 359, 199, {39 * 16, 24 * 8}},

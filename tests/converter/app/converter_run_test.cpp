@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/converter/test_files.h"
 #include "console/testing/headless.h"
-#include "converter/core/conversion.h"
 #include "converter/app/converter_run.h"
+#include "converter/core/conversion.h"
+#include "tests/converter/test_files.h"
 
 namespace converter {
 namespace {
@@ -64,7 +64,8 @@ TEST_F(ConverterRunTest, BothNamesOnTheCommandLineConvertAtOnce) {
   EXPECT_EQ(result.exitCode, 0);
   std::vector<std::string> expected = {
       "",
-      std::string("KURVOLT Version 1.20               ") + std::string("Freeware - Weitergabe ausdrücklich erwünscht"_cp),
+      std::string("KURVOLT Version 1.20               ") +
+          std::string("Freeware - Weitergabe ausdrücklich erwünscht"_cp),
       "",
       "KURVOLT konvertiert HPGL-Plotterdateien zu DXF-Zeichnungsaustauschdateien.",
       "",
@@ -204,8 +205,8 @@ TEST_F(ConverterRunTest, PlotsOfManyBlocksConvertAsInMemory) {
   std::string hpgl = "IN;SP1;";
   for (int i = 0; hpgl.size() < 1'500'000; ++i) {
     int x = static_cast<int>(i * 7919LL % 40000) - 2000, y = static_cast<int>(i * 104729LL % 40000);
-    hpgl += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD" + std::to_string(y) + "," +
-            std::to_string(-x) + "," + std::to_string(x + 17) + " ," + std::to_string(y / 3) + ";\r\n";
+    hpgl += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD" + std::to_string(y) + "," + std::to_string(-x) +
+            "," + std::to_string(x + 17) + " ," + std::to_string(y / 3) + ";\r\n";
     if (i % 50 == 0) hpgl += "CI" + std::to_string(i % 900) + ";";
   }
   std::string endsEarly = hpgl.substr(0, 700'000) + "\x1A" + hpgl.substr(700'000);

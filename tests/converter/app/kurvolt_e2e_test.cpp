@@ -214,9 +214,12 @@ TEST_F(KurvoltEndToEnd, EscapeDuringTheConversion) {
     std::size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = ::write(plot, bytes.data() + done, bytes.size() - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      else if (n < 0 && errno == EAGAIN) term.pump(10);
-      else return;
+      if (n > 0)
+        done += static_cast<std::size_t>(n);
+      else if (n < 0 && errno == EAGAIN)
+        term.pump(10);
+      else
+        return;
     }
   };
   writeAll(fiftyPolylines);
@@ -241,7 +244,8 @@ TEST_F(KurvoltEndToEnd, EscapeDuringTheConversion) {
 }
 
 TEST_F(KurvoltEndToEnd, Hpgl2ReadingWithItsLayersArcsAndTexts) {
-  std::ofstream(dir / "a.plt", std::ios::binary) << "IN;SP2;PU0,0;PR;PD400,0;PA;PU400,0;PD;AA0,0,90;PU;SI0.2,0.4;LBHallo\x03";
+  std::ofstream(dir / "a.plt", std::ios::binary)
+      << "IN;SP2;PU0,0;PR;PD400,0;PA;PU400,0;PD;AA0,0,90;PU;SI0.2,0.4;LBHallo\x03";
   PtyTerminal term;
   start(term, {"--hpgl2", "a.plt", "b.dxf"});
   ASSERT_TRUE(term.waitForText(finalPrompt, wait_ms)) << term.screenDump();

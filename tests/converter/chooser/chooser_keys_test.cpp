@@ -31,8 +31,8 @@ using testing::highlightBar;
 
 constexpr int up = 0x100 + console::scanUp, down = 0x100 + console::scanDown, left = 0x100 + console::scanLeft,
               right = 0x100 + console::scanRight, pageUp = 0x100 + console::scanPageUp,
-              pageDown = 0x100 + console::scanPageDown, home = 0x100 + console::scanHome,
-              f1 = 0x100 + console::scanF1, enter = console::keyEnter, escape = console::keyEscape;
+              pageDown = 0x100 + console::scanPageDown, home = 0x100 + console::scanHome, f1 = 0x100 + console::scanF1,
+              enter = console::keyEnter, escape = console::keyEscape;
 
 std::vector<int> times(int n, int key) { return std::vector<int>(static_cast<std::size_t>(n), key); }
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
@@ -42,8 +42,10 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 headless::Script& addKeys(headless::Script& script, const std::vector<int>& codes) {
   for (int code : codes) {
-    if (code > 0xFF) script.extended(static_cast<std::uint8_t>(code - 0x100));
-    else script.key(static_cast<std::uint8_t>(code));
+    if (code > 0xFF)
+      script.extended(static_cast<std::uint8_t>(code - 0x100));
+    else
+      script.key(static_cast<std::uint8_t>(code));
   }
   return script;
 }
@@ -108,10 +110,21 @@ TEST(ChooserScreen, ShowsTheListInFourColumnsUnderTheTitle) {
   const headless::Snapshot* page = r.capture("page");
   ASSERT_NE(page, nullptr);
 
-  const std::vector<std::string> texts = {
-      "../",         "Beta/",        "deep/",    "link_to_sub/", "locked/",         "many/",
-      "sub/",        "thirtythree/", "thirtytwo/", ".hidden.plt", "PLAN    .PLT", "Plan    .Plt",
-      "a_very_long_\xAF", "alpha   .plt", "plan    .plt"};
+  const std::vector<std::string> texts = {"../",
+                                          "Beta/",
+                                          "deep/",
+                                          "link_to_sub/",
+                                          "locked/",
+                                          "many/",
+                                          "sub/",
+                                          "thirtythree/",
+                                          "thirtytwo/",
+                                          ".hidden.plt",
+                                          "PLAN    .PLT",
+                                          "Plan    .Plt",
+                                          "a_very_long_\xAF",
+                                          "alpha   .plt",
+                                          "plan    .plt"};
   for (int i = 0; i < 32; ++i) {
     std::string expected = i < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(i)] : "";
     EXPECT_EQ(fieldText(*page, i % 4, i / 4 + 1), expected) << "entry " << i;
@@ -190,14 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"DownStopsAtTheLargestTopRow", "many", times(20, down), 3, 0, 8},
         MoveCase{"RightStopsBeforeAnEmptyField", "many", times(20, down) + times(1, right), 3, 0, 8},
         MoveCase{"PageDownStopsAtTheLargestTopRow", "many", {pageDown}, 3, 0, 1},
-        MoveCase{"PageDownOntoAShortLastRowMovesLeft", "many", times(3, right) + times(7, down) + times(1, pageDown),
-                 3, 0, 8},
+        MoveCase{"PageDownOntoAShortLastRowMovesLeft", "many", times(3, right) + times(7, down) + times(1, pageDown), 3,
+                 0, 8},
         MoveCase{"PageUpStopsAtTheTop", "many", {pageDown, pageUp}, 0, 0, 1},
         MoveCase{"OtherKeysMoveNothing", "many", {'a', ' ', console::keyTab, f1, home}, 0, 0, 1},
-        MoveCase{"ThirtyThreeEntriesScrollOnceToColumnZero", "thirtythree", times(3, right) + times(8, down), 1, 0,
-                 8},
-        MoveCase{"ThirtyTwoEntriesNeverScroll", "thirtytwo", times(9, down) + times(1, pageDown) + times(3, right),
-                 0, 3, 8},
+        MoveCase{"ThirtyThreeEntriesScrollOnceToColumnZero", "thirtythree", times(3, right) + times(8, down), 1, 0, 8},
+        MoveCase{"ThirtyTwoEntriesNeverScroll", "thirtytwo", times(9, down) + times(1, pageDown) + times(3, right), 0,
+                 3, 8},
         MoveCase{"DownFindsNoEntryBelow", "sub", {right, down}, 0, 1, 1},
         MoveCase{"RightStopsAtTheLastEntry", "sub", times(4, right), 0, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -254,14 +266,16 @@ TEST_P(ChooserPatterns, GiveTheChosenFileAsAnAbsolutePath) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ChooserPatterns,
     ::testing::Values(
-        PatternCase{"AbsoluteDirectoryWithQuestionMark", "/many/f0?.plt", true, {right, right, down, down, enter},
+        PatternCase{"AbsoluteDirectoryWithQuestionMark",
+                    "/many/f0?.plt",
+                    true,
+                    {right, right, down, down, enter},
                     "many/f09.plt"},
         PatternCase{"TrailingSlashListsEveryFile", "sub/", false, {right, right, right, enter}, "sub/ärger.plt"},
         PatternCase{"FileWithoutExtension", "sub/*.*", false, {right, right, enter}, "sub/readme"},
         PatternCase{"ParentInThePattern", "sub/../*.PLT", false, {down, down, down, right, enter}, "alpha.plt"},
         PatternCase{"LinkToADirectory", "link_to_sub/*.PLT", false, {right, enter}, "sub/inner.plt"},
-        PatternCase{"EnterOnTheParentEntry", "sub/*.PLT", false, {enter, down, down, right, enter},
-                    ".hidden.plt"},
+        PatternCase{"EnterOnTheParentEntry", "sub/*.PLT", false, {enter, down, down, right, enter}, ".hidden.plt"},
         PatternCase{"Escape", "*.PLT", false, {down, escape}, ""},
         PatternCase{"NoSuchDirectory", "nowhere/*.PLT", false, {enter}, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -24,15 +24,31 @@ struct MaskCase {
 
 TEST(ChooserMask, MatchesNamesAsDosDidWithoutRegardToCase) {
   const MaskCase cases[] = {
-      {"*.PLT", "plan.plt", true},       {"*.PLT", "PLAN.PLT", true},     {"*.PLT", "Plan.Plt", true},
-      {"*.PLT", ".hidden.plt", true},    {"*.PLT", "plan.pl", false},     {"*.PLT", "plan.plt.bak", false},
-      {"*.PLT", "plan", false},          {"*.PLT", "a.b.plt", true},      {"*.*", "noext", true},
-      {"*.*", "a.b", true},              {"*.*", "..", true},             {"*", "anything.at.all", true},
-      {"*", "noext", true},              {"f0?.plt", "f01.plt", true},    {"f0?.plt", "f0.plt", false},
-      {"f0?.plt", "f001.plt", false},    {"?rger.plt", "ärger.plt", true},  // one character, two bytes
-      {"plan.*", "plan", true},          {"plan.*", "plan.txt", true},    {"plan.*", "planx", false},
-      {"*.", "noext", true},             {"*.", "a.b", false},            {"a*b*c", "aXbYc", true},
-      {"a*b*c", "abca", false},          {"*x*x*x*x*y", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
+      {"*.PLT", "plan.plt", true},
+      {"*.PLT", "PLAN.PLT", true},
+      {"*.PLT", "Plan.Plt", true},
+      {"*.PLT", ".hidden.plt", true},
+      {"*.PLT", "plan.pl", false},
+      {"*.PLT", "plan.plt.bak", false},
+      {"*.PLT", "plan", false},
+      {"*.PLT", "a.b.plt", true},
+      {"*.*", "noext", true},
+      {"*.*", "a.b", true},
+      {"*.*", "..", true},
+      {"*", "anything.at.all", true},
+      {"*", "noext", true},
+      {"f0?.plt", "f01.plt", true},
+      {"f0?.plt", "f0.plt", false},
+      {"f0?.plt", "f001.plt", false},
+      {"?rger.plt", "ärger.plt", true},  // one character, two bytes
+      {"plan.*", "plan", true},
+      {"plan.*", "plan.txt", true},
+      {"plan.*", "planx", false},
+      {"*.", "noext", true},
+      {"*.", "a.b", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "abca", false},
+      {"*x*x*x*x*y", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
       {"", "a", false},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(matchesMask(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
@@ -82,9 +98,21 @@ TEST(ChooserDirectory, ListsDirectoriesFirstThenMatchingFilesEachSortedByteWise)
   ASSERT_TRUE(readDirectory(AT_FDCWD, "*.*", EntryKind::directories, list, directories));
   ASSERT_TRUE(readDirectory(AT_FDCWD, "*.PLT", EntryKind::files, list, files));
   // The link to a directory counts as one; the link that leads nowhere and "." are left out.
-  const std::vector<std::string> expected = {
-      "../", "Beta/", "deep/", "link_to_sub/", "locked/", "many/", "sub/", "thirtythree/", "thirtytwo/",
-      ".hidden.plt", "PLAN.PLT", "Plan.Plt", "a_very_long_file_name.plt", "alpha.plt", "plan.plt"};
+  const std::vector<std::string> expected = {"../",
+                                             "Beta/",
+                                             "deep/",
+                                             "link_to_sub/",
+                                             "locked/",
+                                             "many/",
+                                             "sub/",
+                                             "thirtythree/",
+                                             "thirtytwo/",
+                                             ".hidden.plt",
+                                             "PLAN.PLT",
+                                             "Plan.Plt",
+                                             "a_very_long_file_name.plt",
+                                             "alpha.plt",
+                                             "plan.plt"};
   EXPECT_EQ(namesOf(list), expected);
   EXPECT_EQ(directories, 9);
   EXPECT_EQ(files, 6);

@@ -82,15 +82,15 @@ struct CurrentDirectory {
 
 // ---- the list window on the screen -----------------------------------------------------------
 
-constexpr int firstListRow = 10;    // screen row of page row 1
+constexpr int firstListRow = 10;      // screen row of page row 1
 constexpr int firstFieldColumn = 11;  // screen column of page column 0's text
 
 // The 13 columns of a page field, trailing blanks removed.
 inline std::string fieldText(const console::headless::Snapshot& s, int pageColumn, int pageRow) {
   std::string text;
   for (int i = 0; i < 13; ++i)
-    text += static_cast<char>(console::headless::cellOf(s, firstFieldColumn + 16 * pageColumn + i,
-                                                        firstListRow + pageRow - 1).character);
+    text += static_cast<char>(
+        console::headless::cellOf(s, firstFieldColumn + 16 * pageColumn + i, firstListRow + pageRow - 1).character);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

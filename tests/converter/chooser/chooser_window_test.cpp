@@ -26,8 +26,9 @@ void fillScreen() {
   console::window(con, 1, 1, 80, 25);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      console::writeCell(con, column, row, {static_cast<std::uint8_t>('!' + (row * 80 + column) % 90),
-                                       static_cast<std::uint8_t>((row + column) % 128)});
+      console::writeCell(
+          con, column, row,
+          {static_cast<std::uint8_t>('!' + (row * 80 + column) % 90), static_cast<std::uint8_t>((row + column) % 128)});
 }
 
 std::string cellsText(const headless::Snapshot& s, int fromColumn, int toColumn, int row) {
@@ -122,7 +123,8 @@ TEST(FramedWindow, RefusesBadRectanglesAndTitlesTooLongForTheFrame) {
   for (const RefusalCase& c : cases) {
     fillScreen();
     headless::Snapshot before = headless::snapshot(con);
-    WindowStatus status = openFramedWindow(windows, c.left, c.top, c.right, c.bottom, FrameStyle::single, 0x70, c.title);
+    WindowStatus status =
+        openFramedWindow(windows, c.left, c.top, c.right, c.bottom, FrameStyle::single, 0x70, c.title);
     EXPECT_EQ(status, c.status) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     if (status == WindowStatus::open) {
       EXPECT_TRUE(closeFramedWindow(windows));
@@ -199,24 +201,25 @@ TEST_P(ChooserRestores, ScreenCursorColourAndCurrentDirectory) {
 
 headless::Script keys(std::initializer_list<int> codes) {
   headless::Script script;
-  for (int code : codes) code > 0xFF ? script.extended(static_cast<std::uint8_t>(code - 0x100))
-                                     : script.key(static_cast<std::uint8_t>(code));
+  for (int code : codes)
+    code > 0xFF ? script.extended(static_cast<std::uint8_t>(code - 0x100))
+                : script.key(static_cast<std::uint8_t>(code));
   return script;
 }
 constexpr int down = 0x100 + console::scanDown, right = 0x100 + console::scanRight;
 constexpr int enter = console::keyEnter, escape = console::keyEscape;
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ChooserRestores,
-    ::testing::Values(RestoreCase{"Escape", "*.PLT", keys({escape}), ""},
-                      RestoreCase{"InputEnds", "*.PLT", keys({}), ""},
-                      RestoreCase{"WalkUpAndGiveUp", "sub/*.PLT", keys({enter, escape}), ""},
-                      RestoreCase{"ChooseInASubdirectory", "sub/*", keys({right, enter}), "sub/inner.plt"},
-                      RestoreCase{"ChooseInTheStartDirectory", "*.plt", keys({down, down, down, right, enter}),
-                                  "alpha.plt"},
-                      RestoreCase{"NoSuchDirectory", "nowhere/*.PLT", keys({enter}), ""},
-                      RestoreCase{"OnlyTheParentEntry", "Beta/*.PLT", keys({escape}), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ChooserRestores,
+                         ::testing::Values(RestoreCase{"Escape", "*.PLT", keys({escape}), ""},
+                                           RestoreCase{"InputEnds", "*.PLT", keys({}), ""},
+                                           RestoreCase{"WalkUpAndGiveUp", "sub/*.PLT", keys({enter, escape}), ""},
+                                           RestoreCase{"ChooseInASubdirectory", "sub/*", keys({right, enter}),
+                                                       "sub/inner.plt"},
+                                           RestoreCase{"ChooseInTheStartDirectory", "*.plt",
+                                                       keys({down, down, down, right, enter}), "alpha.plt"},
+                                           RestoreCase{"NoSuchDirectory", "nowhere/*.PLT", keys({enter}), ""},
+                                           RestoreCase{"OnlyTheParentEntry", "Beta/*.PLT", keys({escape}), ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace converter

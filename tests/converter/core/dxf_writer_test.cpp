@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                        polyline + vertex("0.000", "0.000") + vertex("10.000", "0.000") + seqend + trailer,
                    1, 0},
         WriterCase{"PenDownAndUpOnly", "PD;PU;",
-                   header(unchangedExtents) + polyline + vertex("0.000", "0.000") + vertex("0.000", "0.000") +
-                       seqend + trailer,
+                   header(unchangedExtents) + polyline + vertex("0.000", "0.000") + vertex("0.000", "0.000") + seqend +
+                       trailer,
                    1, 0},
         WriterCase{"FirstVertexOfBarePenDownNotInExtents", "PU40,40;PD;PA80,80;PU;",
                    header({"     2.000", "     2.000", "     2.000", "     2.000", "    -8.000", "    -8.000",
@@ -98,62 +98,62 @@ INSTANTIATE_TEST_SUITE_P(
                    1, 0}),
     caseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Movement, WholeFile,
-    testing::Values(
-        WriterCase{"RelativeStepsInsidePolyline", "PD;PR40,0;PR40,-80;PU;",
-                   header({"     1.000", "    -2.000", "     2.000", "     0.000", "    -9.000", "   -12.000",
-                           "    12.000", "    10.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + vertex("2.000", "-2.000") +
-                       seqend + trailer,
-                   1, 0},
-        WriterCase{"PairsAreAbsoluteAfterRelative", "PR40,40;PD40,40;",
-                   header({"     1.000", "     1.000", "     1.000", "     1.000", "    -9.000", "    -9.000",
-                           "    11.000", "    11.000"}) +
-                       polyline + vertex("1.000", "1.000") + vertex("1.000", "1.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"CircleClosesPolylineAndUsesStoredNumber", "PD40,0;CI;",
-                   header({"     0.000", "     0.000", "     1.000", "     0.000", "   -10.000", "   -10.000",
-                           "    11.000", "    10.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + seqend +
-                       circle("1.000", "0.000", "1.000") + trailer,
-                   1, 1},
-        WriterCase{"ValuesBeyondTenCharactersAreCut", "PD40000000,-4000000;",
-                   header({"     0.000", "-100000.00", "1000000.00", "     0.000", "   -10.000", "-100010.00",
-                           "1000010.00", "    10.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("1000000.000", "-100000.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"LargestPlotterUnits", "PD2147483647,-2147483647;",
-                   header({"     0.000", "-53687091.", "53687091.1", "     0.000", "   -10.000", "-53687101.",
-                           "53687101.1", "    10.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("53687091.175", "-53687091.175") + seqend +
-                       trailer,
-                   1, 0}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Movement, WholeFile,
+                         testing::Values(WriterCase{"RelativeStepsInsidePolyline", "PD;PR40,0;PR40,-80;PU;",
+                                                    header({"     1.000", "    -2.000", "     2.000", "     0.000",
+                                                            "    -9.000", "   -12.000", "    12.000", "    10.000"}) +
+                                                        polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") +
+                                                        vertex("2.000", "-2.000") + seqend + trailer,
+                                                    1, 0},
+                                         WriterCase{"PairsAreAbsoluteAfterRelative", "PR40,40;PD40,40;",
+                                                    header({"     1.000", "     1.000", "     1.000", "     1.000",
+                                                            "    -9.000", "    -9.000", "    11.000", "    11.000"}) +
+                                                        polyline + vertex("1.000", "1.000") + vertex("1.000", "1.000") +
+                                                        seqend + trailer,
+                                                    1, 0},
+                                         WriterCase{"CircleClosesPolylineAndUsesStoredNumber", "PD40,0;CI;",
+                                                    header({"     0.000", "     0.000", "     1.000", "     0.000",
+                                                            "   -10.000", "   -10.000", "    11.000", "    10.000"}) +
+                                                        polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") +
+                                                        seqend + circle("1.000", "0.000", "1.000") + trailer,
+                                                    1, 1},
+                                         WriterCase{"ValuesBeyondTenCharactersAreCut", "PD40000000,-4000000;",
+                                                    header({"     0.000", "-100000.00", "1000000.00", "     0.000",
+                                                            "   -10.000", "-100010.00", "1000010.00", "    10.000"}) +
+                                                        polyline + vertex("0.000", "0.000") +
+                                                        vertex("1000000.000", "-100000.000") + seqend + trailer,
+                                                    1, 0},
+                                         WriterCase{"LargestPlotterUnits", "PD2147483647,-2147483647;",
+                                                    header({"     0.000", "-53687091.", "53687091.1", "     0.000",
+                                                            "   -10.000", "-53687101.", "53687101.1", "    10.000"}) +
+                                                        polyline + vertex("0.000", "0.000") +
+                                                        vertex("53687091.175", "-53687091.175") + seqend + trailer,
+                                                    1, 0}),
+                         caseName);
 
 // Faults of the original design, mended: each of these used to write a broken or doubled file.
 INSTANTIATE_TEST_SUITE_P(
     Mended, WholeFile,
-    testing::Values(
-        WriterCase{"TickOutsidePolylineGetsItsOwn", "PU40,40;XT;",
-                   header(unchangedExtents) + polyline + vertex("1.000", "0.500") + vertex("1.000", "1.500") +
-                       vertex("1.000", "1.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"NegativeRadiusWrittenPositive", "CI-80;", header(unchangedExtents) +
-                   circle("0.000", "0.000", "2.000") + trailer, 0, 1},
-        WriterCase{"FinalLineEndDoesNotRepeatCircle", "CI80;\r\n",
-                   header(unchangedExtents) + circle("0.000", "0.000", "2.000") + trailer, 0, 1},
-        WriterCase{"FractionDoesNotRepeatCircle", "CI80.5;",
-                   header(unchangedExtents) + circle("0.000", "0.000", "2.000") + trailer, 0, 1},
-        WriterCase{"FinalLineEndDoesNotRepeatTick", "PD;XT;\r\n",
-                   header(unchangedExtents) + polyline + vertex("0.000", "0.000") + vertex("0.000", "-0.500") +
-                       vertex("0.000", "0.500") + vertex("0.000", "0.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"BorrowedNumbersStillCount", "PD;PW40,0;\n",
-                   header({"     0.000", "     0.000", "     1.000", "     0.000", "   -10.000", "   -10.000",
-                           "    11.000", "    10.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + seqend + trailer,
-                   1, 0}),
+    testing::Values(WriterCase{"TickOutsidePolylineGetsItsOwn", "PU40,40;XT;",
+                               header(unchangedExtents) + polyline + vertex("1.000", "0.500") +
+                                   vertex("1.000", "1.500") + vertex("1.000", "1.000") + seqend + trailer,
+                               1, 0},
+                    WriterCase{"NegativeRadiusWrittenPositive", "CI-80;",
+                               header(unchangedExtents) + circle("0.000", "0.000", "2.000") + trailer, 0, 1},
+                    WriterCase{"FinalLineEndDoesNotRepeatCircle", "CI80;\r\n",
+                               header(unchangedExtents) + circle("0.000", "0.000", "2.000") + trailer, 0, 1},
+                    WriterCase{"FractionDoesNotRepeatCircle", "CI80.5;",
+                               header(unchangedExtents) + circle("0.000", "0.000", "2.000") + trailer, 0, 1},
+                    WriterCase{"FinalLineEndDoesNotRepeatTick", "PD;XT;\r\n",
+                               header(unchangedExtents) + polyline + vertex("0.000", "0.000") +
+                                   vertex("0.000", "-0.500") + vertex("0.000", "0.500") + vertex("0.000", "0.000") +
+                                   seqend + trailer,
+                               1, 0},
+                    WriterCase{"BorrowedNumbersStillCount", "PD;PW40,0;\n",
+                               header({"     0.000", "     0.000", "     1.000", "     0.000", "   -10.000",
+                                       "   -10.000", "    11.000", "    10.000"}) +
+                                   polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + seqend + trailer,
+                               1, 0}),
     caseName);
 
 // Runs of pairs are read in one pass while plain pairs follow, also across the next PD; whatever
@@ -163,7 +163,8 @@ const std::string unusedPens = "SP1;SP1;SP1;SP1;SP1;SP1;SP1;SP1;";
 INSTANTIATE_TEST_SUITE_P(
     PairRuns, WholeFile,
     testing::Values(
-        WriterCase{"RunGoesOnAcrossPenDownButNotPenUp", "PU0,0;PD40,0,80,-40;\r\nPD120,40;\nPA160,80;PU;PA200,200;" + unusedPens,
+        WriterCase{"RunGoesOnAcrossPenDownButNotPenUp",
+                   "PU0,0;PD40,0,80,-40;\r\nPD120,40;\nPA160,80;PU;PA200,200;" + unusedPens,
                    header({"     0.000", "    -1.000", "     4.000", "     2.000", "   -10.000", "   -11.000",
                            "    14.000", "    12.000"}) +
                        polyline + vertex("0.000", "0.000") + vertex("1.000", "0.000") + vertex("2.000", "-1.000") +
@@ -178,11 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"LongNumberAndBlankInsideARun", "PD40,40,10000000,0,40, 80,-40,-40;PU;" + unusedPens,
                    header({"    -1.000", "    -1.000", "250000.000", "     2.000", "   -11.000", "   -11.000",
                            "250010.000", "    12.000"}) +
-                       polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") +
-                       vertex("250000.000", "0.000") + vertex("1.000", "2.000") + vertex("-1.000", "-1.000") +
-                       seqend + trailer,
+                       polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") + vertex("250000.000", "0.000") +
+                       vertex("1.000", "2.000") + vertex("-1.000", "-1.000") + seqend + trailer,
                    1, 0},
-        WriterCase{"EndOfTextInsideARun", "PD40,40,80,80,\x1a" "120,120;" + unusedPens,
+        WriterCase{"EndOfTextInsideARun",
+                   "PD40,40,80,80,\x1a"
+                   "120,120;" +
+                       unusedPens,
                    header({"     0.000", "     0.000", "     2.000", "     2.000", "   -10.000", "   -10.000",
                            "    12.000", "    12.000"}) +
                        polyline + vertex("0.000", "0.000") + vertex("1.000", "1.000") + vertex("2.000", "2.000") +
@@ -192,30 +195,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Halves round away from zero on the exact binary value: 1 - 0.0625 and 1 + 0.0625 are exact
 // halves, 14.1 + 0.0625 lies just below one, and a tiny negative value keeps its sign.
-INSTANTIATE_TEST_SUITE_P(
-    Rounding, WholeFile,
-    testing::Values(
-        WriterCase{"ExactHalvesAwayFromZero", "SC0,500;PU40,40;PD;XT;PU;",
-                   header(unchangedExtents) + polyline + vertex("1.000", "1.000") + vertex("1.000", "0.938") +
-                       vertex("1.000", "1.063") + vertex("1.000", "1.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"JustBelowHalfRoundsDown", "SC0,500;PU564,0;PD;YT;PU;",
-                   header(unchangedExtents) + polyline + vertex("14.100", "0.000") + vertex("14.037", "0.000") +
-                       vertex("14.162", "0.000") + vertex("14.100", "0.000") + seqend + trailer,
-                   1, 0},
-        WriterCase{"NegativeZero", "SC-2147483647,2147483647;PD;XT;",
-                   header(unchangedExtents) + polyline + vertex("0.000", "0.000") + vertex("0.000", "0.000") +
-                       vertex("0.000", "-0.000") + vertex("0.000", "0.000") + seqend + trailer,
-                   1, 0}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Rounding, WholeFile,
+                         testing::Values(WriterCase{"ExactHalvesAwayFromZero", "SC0,500;PU40,40;PD;XT;PU;",
+                                                    header(unchangedExtents) + polyline + vertex("1.000", "1.000") +
+                                                        vertex("1.000", "0.938") + vertex("1.000", "1.063") +
+                                                        vertex("1.000", "1.000") + seqend + trailer,
+                                                    1, 0},
+                                         WriterCase{"JustBelowHalfRoundsDown", "SC0,500;PU564,0;PD;YT;PU;",
+                                                    header(unchangedExtents) + polyline + vertex("14.100", "0.000") +
+                                                        vertex("14.037", "0.000") + vertex("14.162", "0.000") +
+                                                        vertex("14.100", "0.000") + seqend + trailer,
+                                                    1, 0},
+                                         WriterCase{"NegativeZero", "SC-2147483647,2147483647;PD;XT;",
+                                                    header(unchangedExtents) + polyline + vertex("0.000", "0.000") +
+                                                        vertex("0.000", "0.000") + vertex("0.000", "-0.000") +
+                                                        vertex("0.000", "0.000") + seqend + trailer,
+                                                    1, 0}),
+                         caseName);
 
 TEST(Writer, EmptyDrawingIs254Bytes) { EXPECT_EQ(convertInMemory("").dxf.size(), 254u); }
 
 TEST(Writer, HeaderFieldsStandAtTheirOffsets) {
   std::string dxf = convertInMemory("PU40,80;PD120,160;").dxf;
-  const std::pair<std::size_t, const char*> fields[] = {
-      {39, "     1.000"}, {55, "     2.000"}, {83, "     3.000"}, {99, "     4.000"},
-      {127, "    -9.000"}, {143, "    -8.000"}, {171, "    13.000"}, {187, "    14.000"}};
+  const std::pair<std::size_t, const char*> fields[] = {{39, "     1.000"},  {55, "     2.000"},  {83, "     3.000"},
+                                                        {99, "     4.000"},  {127, "    -9.000"}, {143, "    -8.000"},
+                                                        {171, "    13.000"}, {187, "    14.000"}};
   for (const auto& [offset, text] : fields) EXPECT_EQ(dxf.substr(offset, 10), text) << offset;
   EXPECT_EQ(dxf.substr(235, 10), "0\r\nPOLYLIN");
 }

@@ -52,9 +52,7 @@ std::vector<Entity> entitiesOf(const std::string& dxf) {
   return entities;
 }
 
-std::vector<Entity> convert(const std::string& plot) {
-  return entitiesOf(converter::convertHpgl2InMemory(plot).dxf);
-}
+std::vector<Entity> convert(const std::string& plot) { return entitiesOf(converter::convertHpgl2InMemory(plot).dxf); }
 
 using Points = std::vector<std::pair<double, double>>;
 
@@ -105,7 +103,8 @@ const PolylineCase polylineCases[] = {
     {"rotated_90", "IN;RO90;PU400,0;PD400,400;", {{0, 10}, {-10, 10}}},
     {"rotated_180", "IN;RO180;PU400,0;PD400,400;", {{-10, 0}, {-10, -10}}},
     {"dot_from_pen_down_without_move", "IN;PU400,400;PD;PU;", {{10, 10}, {10, 10}}},
-    {"encoded_polyline", "IN;PE<=" + encoded(400) + encoded(0) + encoded(400) + encoded(400) + ";",
+    {"encoded_polyline",
+     "IN;PE<=" + encoded(400) + encoded(0) + encoded(400) + encoded(400) + ";",
      {{10, 0}, {20, 10}}},
     {"encoded_seven_bit", "IN;PE7<=_?_}_;", {{0, 0}, {0.375, 0}}},
     {"polygon_outline_closed", "IN;PU0,0;PM0;PD400,0,400,400;PM2;EP;", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
@@ -113,7 +112,9 @@ const PolylineCase polylineCases[] = {
     {"edge_rectangle", "IN;PU0,0;EA400,200;", {{0, 0}, {0, 5}, {10, 5}, {10, 0}, {0, 0}}},
     {"relative_filled_rectangle_outline", "IN;PU40,40;RR400,200;", {{1, 1}, {1, 6}, {11, 6}, {11, 1}, {1, 1}}},
     {"x_tick", "IN;IP0,0,10000,10000;PU400,400;XT;", {{10, 8.75}, {10, 11.25}}},
-    {"escape_sequences_skipped", "\x1B" "E\x1B%-12345X@PJL ENTER LANGUAGE=HPGL2\n\x1B%0BIN;PU0,0;PD400,0;\x1B.(",
+    {"escape_sequences_skipped",
+     "\x1B"
+     "E\x1B%-12345X@PJL ENTER LANGUAGE=HPGL2\n\x1B%0BIN;PU0,0;PD400,0;\x1B.(",
      {{0, 0}, {10, 0}}},
     {"quoted_parameter_starts_nothing", "IN;PU0,0;PD400,0;KK\"PU0,0;PD9,9\";", {{0, 0}, {10, 0}}},
 };
@@ -199,7 +200,8 @@ TEST(Hpgl2Label, LineBreaksGiveOneTextPerLineAndThePenEndsAfterTheLabel) {
 }
 
 TEST(Hpgl2Pens, EachPenItsLayerDeclaredWithAColour) {
-  converter::Hpgl2MemoryConversion result = converter::convertHpgl2InMemory("IN;SP2;PU0,0;PD40,0;SP5;PD40,40;PC5,0,255,0;");
+  converter::Hpgl2MemoryConversion result =
+      converter::convertHpgl2InMemory("IN;SP2;PU0,0;PD40,0;SP5;PD40,40;PC5,0,255,0;");
   std::vector<Entity> e = entitiesOf(result.dxf);
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].text(8), "PEN2");
@@ -220,7 +222,8 @@ TEST(Hpgl2Extents, HoldEveryEntityAndOnlyThem) {
 }
 
 TEST(Hpgl2Reading, EmptyAndGarbagePlotsGiveAnEmptyDrawing) {
-  for (const std::string& plot : {std::string(), std::string("\x1B%0A\x01\x02;;,,12.5.5--"), std::string("PE:;SC;IP;RO45;LB")}) {
+  for (const std::string& plot :
+       {std::string(), std::string("\x1B%0A\x01\x02;;,,12.5.5--"), std::string("PE:;SC;IP;RO45;LB")}) {
     converter::Hpgl2MemoryConversion result = converter::convertHpgl2InMemory(plot);
     EXPECT_TRUE(entitiesOf(result.dxf).empty());
     EXPECT_TRUE(result.dxf.ends_with("0\r\nENDSEC\r\n0\r\nEOF\r\n"));

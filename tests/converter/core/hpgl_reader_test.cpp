@@ -68,70 +68,68 @@ TEST_P(ReaderCalls, SameWithRoomBehindTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documented, ReaderCalls,
-    testing::Values(
-        ReaderCase{"", "~NoCommand end"},
-        ReaderCase{"PU0,0;PD100,0,100,100;", "PU(0,0); PD(100,0); ~PD(100,100) end"},
-        ReaderCase{"PA-10,-20;", "PA(-10,-20) end"},
-        ReaderCase{"PA10,20", "PA(10,20) end"},
-        ReaderCase{"PA 10 , 20;", "PA(10,20) end"},
-        ReaderCase{"PA10 20;", "PA(1020,0) end"},
-        ReaderCase{"PA10.5,20;", "PA(10,0); ~PA; ~PA(20,0) end"},
-        ReaderCase{"pa10,10;", "NoCommand; NoCommand(10,10) end"},
-        ReaderCase{"IN;SP1;", "NoCommand; NoCommand; SP(1,0) end"},
-        ReaderCase{"AA100,100,90;PD;", "PU; PD end"},
-        ReaderCase{"PA2147483648,5;", "PA(0,5) end"},
-        ReaderCase{"PA1-2,5;", "PA(0,5) end"},
-        ReaderCase{"PA10,;", "PA(10,0) end"}));
+    testing::Values(ReaderCase{"", "~NoCommand end"},
+                    ReaderCase{"PU0,0;PD100,0,100,100;", "PU(0,0); PD(100,0); ~PD(100,100) end"},
+                    ReaderCase{"PA-10,-20;", "PA(-10,-20) end"}, ReaderCase{"PA10,20", "PA(10,20) end"},
+                    ReaderCase{"PA 10 , 20;", "PA(10,20) end"}, ReaderCase{"PA10 20;", "PA(1020,0) end"},
+                    ReaderCase{"PA10.5,20;", "PA(10,0); ~PA; ~PA(20,0) end"},
+                    ReaderCase{"pa10,10;", "NoCommand; NoCommand(10,10) end"},
+                    ReaderCase{"IN;SP1;", "NoCommand; NoCommand; SP(1,0) end"},
+                    ReaderCase{"AA100,100,90;PD;", "PU; PD end"}, ReaderCase{"PA2147483648,5;", "PA(0,5) end"},
+                    ReaderCase{"PA1-2,5;", "PA(0,5) end"}, ReaderCase{"PA10,;", "PA(10,0) end"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Quirks, ReaderCalls,
     testing::Values(
         // A line end after the last instruction gives one more call that repeats the command.
-        ReaderCase{"CI80;\r\n", "CI(80,0); ~CI end"},
-        ReaderCase{"XT;\n", "XT; ~XT end"},
+        ReaderCase{"CI80;\r\n", "CI(80,0); ~CI end"}, ReaderCase{"XT;\n", "XT; ~XT end"},
         // Control characters vanish everywhere, also inside numbers.
         ReaderCase{"PA1\t0,2\r\n0;", "PA(10,20) end"},
         // A blank as the very last byte still starts a second number, which is then empty.
         ReaderCase{"PA5,7;PA10 ", "PA(5,7); PA(10,0) end"},
         // An unlisted second letter keeps the command in force and lends it the numbers.
-        ReaderCase{"PD10,10;PW5;", "PD(10,10); ~PD(5,10) end"},
-        ReaderCase{"PD1,2;CX3,4;", "PD(1,2); ~PD(3,4) end"},
+        ReaderCase{"PD10,10;PW5;", "PD(10,10); ~PD(5,10) end"}, ReaderCase{"PD1,2;CX3,4;", "PD(1,2); ~PD(3,4) end"},
         // A digit where a mnemonic was looked for is lost.
         ReaderCase{"PA;5,6;", "PA; ~PA; ~PA(6,0) end"},
         ReaderCase{"PA-2147483648,-2147483647;", "PA(0,-2147483647) end"},
         ReaderCase{"PA2147483647,-;", "PA(2147483647,0) end"},
         // An A-instruction ends at ";", at any byte below ",", or at the end.
-        ReaderCase{"AR5+PD1,1;", "PU; PD(1,1) end"},
-        ReaderCase{"AA10,10", "PU end"},
-        ReaderCase{"LB;", "NoCommand; NoCommand end"},
-        ReaderCase{"\x80\xFF[", "NoCommand; NoCommand end"},
-        ReaderCase{"SC0,500;YT;", "SC(0,500); YT end"},
-        ReaderCase{"PR-40,40;", "PR(-40,40) end"}));
+        ReaderCase{"AR5+PD1,1;", "PU; PD(1,1) end"}, ReaderCase{"AA10,10", "PU end"},
+        ReaderCase{"LB;", "NoCommand; NoCommand end"}, ReaderCase{"\x80\xFF[", "NoCommand; NoCommand end"},
+        ReaderCase{"SC0,500;YT;", "SC(0,500); YT end"}, ReaderCase{"PR-40,40;", "PR(-40,40) end"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    EndMarker, ReaderCalls,
-    testing::Values(ReaderCase{"PA10,20;\x1APD5,5;", "PA(10,20) end"},
-                    ReaderCase{"PA10,20\x1A", "PA(10,20) end"},
-                    ReaderCase{"PA10\x1A,20;", "PA(10,0) end"},
-                    ReaderCase{std::string("\x1A", 1), "~NoCommand end"},
-                    ReaderCase{std::string("PD1,1;\0\0", 8), "PD(1,1); ~PD end"}));
+INSTANTIATE_TEST_SUITE_P(EndMarker, ReaderCalls,
+                         testing::Values(ReaderCase{"PA10,20;\x1APD5,5;", "PA(10,20) end"},
+                                         ReaderCase{"PA10,20\x1A", "PA(10,20) end"},
+                                         ReaderCase{"PA10\x1A,20;", "PA(10,0) end"},
+                                         ReaderCase{std::string("\x1A", 1), "~NoCommand end"},
+                                         ReaderCase{std::string("PD1,1;\0\0", 8), "PD(1,1); ~PD end"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    LongNumbers, ReaderCalls,
-    testing::Values(ReaderCase{"PA" + std::string(300, '1') + ",5;", "PA(0,5) end"},
-                    ReaderCase{"PA" + std::string(250, '0') + "42,5;", "PA(42,5) end"},
-                    // Only the first 255 characters count: here all of them zeros.
-                    ReaderCase{"PA" + std::string(255, '0') + "42,5;", "PA(0,5) end"},
-                    ReaderCase{"PA1," + std::string(256, '9') + ";PD;", "PA(1,0); PD end"}));
+INSTANTIATE_TEST_SUITE_P(LongNumbers, ReaderCalls,
+                         testing::Values(ReaderCase{"PA" + std::string(300, '1') + ",5;", "PA(0,5) end"},
+                                         ReaderCase{"PA" + std::string(250, '0') + "42,5;", "PA(42,5) end"},
+                                         // Only the first 255 characters count: here all of them zeros.
+                                         ReaderCase{"PA" + std::string(255, '0') + "42,5;", "PA(0,5) end"},
+                                         ReaderCase{"PA1," + std::string(256, '9') + ";PD;", "PA(1,0); PD end"}));
 
 TEST(NumberFromText, ValidTextsOnly) {
   struct Case {
     const char* text;
     std::int32_t value;
-  } cases[] = {{"", 0},         {"-", 0},           {"0", 0},           {"-0", 0},
-               {"17", 17},      {"-17", -17},       {"10-20", 0},       {"--5", 0},
-               {"007", 7},      {"2147483647", 2147483647},             {"2147483648", 0},
-               {"-2147483647", -2147483647},        {"-2147483648", 0}, {"99999999999999999999", 0}};
+  } cases[] = {{"", 0},
+               {"-", 0},
+               {"0", 0},
+               {"-0", 0},
+               {"17", 17},
+               {"-17", -17},
+               {"10-20", 0},
+               {"--5", 0},
+               {"007", 7},
+               {"2147483647", 2147483647},
+               {"2147483648", 0},
+               {"-2147483647", -2147483647},
+               {"-2147483648", 0},
+               {"99999999999999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(numberFromText(c.text), c.value) << c.text;
 }
 

@@ -50,7 +50,9 @@ class KlaxeRun : public ::testing::Test {
 TEST_F(KlaxeRun, TwoPeoplePlayToAWinAndTheBestListIsSaved) {
   PtyTerminal term;
   ASSERT_TRUE(term.start({.program = (dir / "klaxe").string(), .workingDirectory = dir.string()}));
-  ASSERT_TRUE(term.waitUntil([&] { return !term.screenText().empty() && term.screenText().find_first_not_of(" \n") != std::string::npos; }, 10000));
+  ASSERT_TRUE(term.waitUntil(
+      [&] { return !term.screenText().empty() && term.screenText().find_first_not_of(" \n") != std::string::npos; },
+      10000));
   term.pump(300);
   term.send(" ");  // leaves the title screen
   ASSERT_TRUE(term.waitForText(wide("Name Spieler Gold:"), 15000)) << term.screenDump();
@@ -69,7 +71,8 @@ TEST_F(KlaxeRun, TwoPeoplePlayToAWinAndTheBestListIsSaved) {
   ASSERT_TRUE(term.waitForText(wide("Noch ein Spiel (J/N)?"), 20000)) << term.screenDump();
   EXPECT_NE(term.screenText().find(wide("Anna")), std::string::npos) << "first letter upper case";
   type(term, "n");
-  ASSERT_TRUE(term.waitForText("BESTENLISTE", 10000) || term.waitForText(wide("BESTENLISTE"), 1000)) << term.screenDump();
+  ASSERT_TRUE(term.waitForText("BESTENLISTE", 10000) || term.waitForText(wide("BESTENLISTE"), 1000))
+      << term.screenDump();
   EXPECT_EQ(fs::file_size(dir / "klaxe.HSC"), 420u);
   type(term, "x");
   EXPECT_EQ(term.waitExit(20000), 0) << term.screenDump();

@@ -45,8 +45,8 @@ class KlaxeScreen : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   bool start(int columns, int rows) {
-    return term.start({.program = (dir / "klaxe").string(), .workingDirectory = dir.string(),
-                       .columns = columns, .rows = rows});
+    return term.start(
+        {.program = (dir / "klaxe").string(), .workingDirectory = dir.string(), .columns = columns, .rows = rows});
   }
 
   void type(std::string_view keys) {
@@ -75,7 +75,8 @@ class KlaxeScreen : public ::testing::Test {
     if (!term.waitForText(text, 10000)) return 0;
     auto since = std::chrono::steady_clock::now();
     auto elapsed_ms = [&] {
-      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+      return static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
     };
     while (term.screenText().find(text) != std::string::npos && elapsed_ms() < 5000) term.pump(5);
     return elapsed_ms();
@@ -132,13 +133,15 @@ TEST_F(KlaxeScreen, APersonsMoveShowsBeforeTheComputerAnswers) {
   };
   // Gold's turn: the prompt without a move behind it. Should the computer win, another game.
   auto waitForGoldsTurn = [&] {
-    return term.waitUntil([&] {
-      if (term.screenText().find(wide("Noch ein Spiel (J/N)?")) != std::string::npos) {
-        term.send("j");
-        term.pump(1000);
-      }
-      return moveLine(1) == wide("Ihr Zug:");
-    }, 20000);
+    return term.waitUntil(
+        [&] {
+          if (term.screenText().find(wide("Noch ein Spiel (J/N)?")) != std::string::npos) {
+            term.send("j");
+            term.pump(1000);
+          }
+          return moveLine(1) == wide("Ihr Zug:");
+        },
+        20000);
   };
   for (int move = 0; move < 3; ++move) {
     ASSERT_TRUE(waitForGoldsTurn()) << term.screenDump();
@@ -172,9 +175,11 @@ TEST_F(KlaxeScreen, TwentyFourRowsShowEveryTextAndTheMouseIsReportedOnlyWhileUse
   playAWinWithARefusal();
   ASSERT_TRUE(term.waitForText(wide("Noch ein Spiel (J/N)?"), 20000)) << term.screenDump();
   EXPECT_TRUE(term.waitUntil([&] { return term.row(24).find(wide("GEWONNEN")) != std::string::npos; }, 3000))
-      << "the label blinks in row 24\n" << term.screenDump();
+      << "the label blinks in row 24\n"
+      << term.screenDump();
   type("n");
-  ASSERT_TRUE(term.waitForText("BESTENLISTE", 10000) || term.waitForText(wide("BESTENLISTE"), 1000)) << term.screenDump();
+  ASSERT_TRUE(term.waitForText("BESTENLISTE", 10000) || term.waitForText(wide("BESTENLISTE"), 1000))
+      << term.screenDump();
   EXPECT_NE(term.row(24).find(wide("[ENTER]")), std::string::npos) << term.screenDump();
   EXPECT_TRUE(term.waitUntil([&] { return !mouseReporting(term); }, 3000)) << "the best list reads no mouse";
   type("x");
@@ -192,8 +197,8 @@ TEST_F(KlaxeScreen, ANoteBelowTwentyFourRowsHoldsKeysAndLargerTerminalsCentre) {
   EXPECT_EQ(term.waitExit(20000), 0) << "the held Escape ends the game once the title shows";
 
   PtyTerminal large;
-  ASSERT_TRUE(large.start({.program = (dir / "klaxe").string(), .workingDirectory = dir.string(),
-                           .columns = 120, .rows = 40}));
+  ASSERT_TRUE(
+      large.start({.program = (dir / "klaxe").string(), .workingDirectory = dir.string(), .columns = 120, .rows = 40}));
   ASSERT_TRUE(large.waitForText("Klaxenb", 15000)) << large.screenDump();
   large.pump(300);
   EXPECT_EQ(large.cell(20 + 33, 8).glyph, "K") << large.screenDump();  // row 1, column 33

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/testing/headless.h"
 #include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "game/play/board_display.h"
 #include "game/play/moves.h"
 #include "game/play/screen_layout.h"
@@ -38,7 +38,9 @@ const std::vector<console::SpeakerChange>& speakerTimeline() { return con.speake
 using BoardDisplayTest = testing::GameFixture;
 
 TEST_F(BoardDisplayTest, RedrawBlockCoversTheThreeByThreeBlockKeptInsideTheBoard) {
-  const struct { int col, row, firstCol, firstRow; } cases[] = {
+  const struct {
+    int col, row, firstCol, firstRow;
+  } cases[] = {
       {1, 1, 1, 1}, {6, 6, 4, 4}, {3, 3, 2, 2}, {1, 4, 1, 3}, {5, 6, 4, 4}, {2, 5, 1, 4},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/headless.h"
 #include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "game/play/screen_layout.h"
 #include "game/play/turn_cycle.h"
 #include "play_fixture.h"
@@ -56,9 +56,12 @@ std::string cellName(BoardCell cell) {
 }
 
 TEST_F(MoveInputTest, KeysChooseACellAndOnlyTheAcceptedOnesAreEchoed) {
-  const struct { const char* keys; const char* cell; } cases[] = {
-      {"C3", "C3"},      {"c3", "C3"},  {"f6", "F6"},     {"a1", "A1"},
-      {"xG9c0z3", "C3"}, {"e\r 5", "E5"},  // others are dropped without echo
+  const struct {
+    const char* keys;
+    const char* cell;
+  } cases[] = {
+      {"C3", "C3"}, {"c3", "C3"},      {"f6", "F6"},
+      {"a1", "A1"}, {"xG9c0z3", "C3"}, {"e\r 5", "E5"},  // others are dropped without echo
   };
   for (const auto& c : cases) {
     run(Script{}.keys(c.keys));
@@ -109,9 +112,12 @@ TEST_F(MoveInputTest, RefusalWithoutSoundIsSilent) {
 // A cell answers to its own text column and the separator right of it, and to its own row and
 // the separator line above it.
 TEST_F(MoveInputTest, ClickOnTheBoardChoosesTheCellUnderThePointer) {
-  const struct { int column, row, buttons; const char* cell; } cases[] = {
-      {15, 6, 1, "A1"},  {16, 5, 1, "A1"},  {25, 16, 2, "F6"}, {26, 15, 1, "F6"},
-      {19, 10, 2, "C3"}, {20, 9, 1, "C3"},  {21, 12, 3, "D4"},
+  const struct {
+    int column, row, buttons;
+    const char* cell;
+  } cases[] = {
+      {15, 6, 1, "A1"},  {16, 5, 1, "A1"}, {25, 16, 2, "F6"}, {26, 15, 1, "F6"},
+      {19, 10, 2, "C3"}, {20, 9, 1, "C3"}, {21, 12, 3, "D4"},
   };
   for (const auto& c : cases) {
     run(Script{}.click(c.column, c.row, c.buttons));
@@ -152,7 +158,10 @@ TEST_F(MoveInputTest, ComputerMoveIsEchoedAndReadsNoKey) {
 }
 
 TEST_F(MoveInputTest, ThinkSecondsIsTheTurnsLengthModulo65536) {
-  const struct { long long start_ms; int wait_ms, thinkSeconds; } cases[] = {
+  const struct {
+    long long start_ms;
+    int wait_ms, thinkSeconds;
+  } cases[] = {
       {12LL * 3600 * 1000, 3000, 3},
       {12LL * 3600 * 1000 + 999, 1, 1},  // whole seconds of the clock, not elapsed time
       {86399LL * 1000, 2000, (1 - 86399) + 2 * 65536},
@@ -171,10 +180,8 @@ TEST_F(MoveInputTest, ThinkSecondsIsTheTurnsLengthModulo65536) {
 // Escape, or the keyboard ending for good, ends the program: the way out unwinds with exit code 0.
 TEST_F(MoveInputTest, EscapeOrTheEndOfInputEndsTheProgramWithExitCodeZero) {
   const Script scripts[] = {
-      Script{}.key(console::keyEscape),
-      Script{}.keys("c").key(console::keyEscape),
-      Script{}.keys("x9").key(console::keyEscape).keys("A1"),
-      Script{}.keys("B"),  // then the keyboard ends
+      Script{}.key(console::keyEscape), Script{}.keys("c").key(console::keyEscape),
+      Script{}.keys("x9").key(console::keyEscape).keys("A1"), Script{}.keys("B"),  // then the keyboard ends
   };
   for (const Script& script : scripts) {
     run(script, Options{});
@@ -196,9 +203,14 @@ TEST_F(PlayGameTest, TwoPersonsPlayToAWinStartingWithTheFlippedPlayer) {
   gameState.playerName[rubin] = "Bert";
   gameState.startingPlayer = rubin;
   console::headless::install(con, Script{}
-                                 .waitFor(" Ihr Zug:   ").keys("A1").waitFor(" Ihr Zug: A1")
-                                 .waitFor(" Ihr Zug:   ").keys("a2").waitFor(" Ihr Zug: A2")
-                                 .waitFor(" Ihr Zug:   ").keys("A1"));
+                                      .waitFor(" Ihr Zug:   ")
+                                      .keys("A1")
+                                      .waitFor(" Ihr Zug: A1")
+                                      .waitFor(" Ihr Zug:   ")
+                                      .keys("a2")
+                                      .waitFor(" Ihr Zug: A2")
+                                      .waitFor(" Ihr Zug:   ")
+                                      .keys("A1"));
   playGame(testGame());
   EXPECT_EQ(gameState.startingPlayer, gold);
   EXPECT_EQ(gameState.currentPlayer, gold);

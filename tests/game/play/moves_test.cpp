@@ -85,7 +85,8 @@ TEST_F(MovesTest, InvariantsHoldOverManySeededGames) {
     console::randomSeed(con, seed);
     clearBoard(gameState);
     for (int col = 1; col <= boardSize; ++col)
-      for (int row = 1; row <= boardSize; ++row) console::writeCell(con, cellScreenColumn(col), cellScreenRow(row), {' ', 7});
+      for (int row = 1; row <= boardSize; ++row)
+        console::writeCell(con, cellScreenColumn(col), cellScreenRow(row), {' ', 7});
     recountPieces(gameState);
     showPieceTotals(con, gameState);
     gameState.soundEffects = seed % 50 == 0;  // the sweeps are slow to record
@@ -124,7 +125,9 @@ TEST_F(MovesTest, InvariantsHoldOverManySeededGames) {
 }
 
 TEST_F(MovesTest, PauseIsAQuarterSecondPerThinkSecondCappedAtFiveSeconds) {
-  const struct { int thinkSeconds, pause_ms, thinkSecondsAfter; } cases[] = {
+  const struct {
+    int thinkSeconds, pause_ms, thinkSecondsAfter;
+  } cases[] = {
       {0, 0, 0}, {1, 250, 1}, {3, 750, 3}, {19, 4750, 19}, {20, 5000, 20}, {21, 5000, 20}, {65535, 5000, 20},
   };
   for (const auto& c : cases) {

@@ -44,7 +44,11 @@ class DriftTest : public ::testing::Test {
 };
 
 TEST_F(DriftTest, OneStepPerComponentWithinTheBounds) {
-  const struct { const char* name; int value, step, expectedValue, expectedStep; bool turnByChance; } cases[] = {
+  const struct {
+    const char* name;
+    int value, step, expectedValue, expectedStep;
+    bool turnByChance;
+  } cases[] = {
       {"ComponentBelowTheRangeJumpsToTheLowerBound", 0, +1, 21, +1, false},
       {"TopBoundIsKeptAndTheStepTurns", 63, +1, 63, -1, false},
       {"LowerBoundIsKeptAndTheStepTurns", 21, -1, 21, +1, false},
@@ -63,7 +67,8 @@ TEST_F(DriftTest, OneStepPerComponentWithinTheBounds) {
     EXPECT_EQ(rgb, (console::Rgb{static_cast<std::uint8_t>(c.expectedValue), static_cast<std::uint8_t>(c.expectedValue),
                                  static_cast<std::uint8_t>(c.expectedValue)}))
         << c.name;
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(testGame().driftSteps.step[k][11], c.expectedStep) << c.name << " component " << k;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(testGame().driftSteps.step[k][11], c.expectedStep) << c.name << " component " << k;
   }
 }
 

@@ -43,11 +43,12 @@ inline void freshRun() {
 // that registered it.
 inline void failIfTheGameEndsThisProcess() {
   static const pid_t testProcess = ::getpid();
-  static const bool registered = (console::addExitHook(con, [] {
-                                    if (::getpid() != testProcess) return;
-                                    std::fputs("the game ended the test process\n", stderr);
-                                    std::_Exit(1);
-                                  }),
+  static const bool registered = (console::addExitHook(con,
+                                                       [] {
+                                                         if (::getpid() != testProcess) return;
+                                                         std::fputs("the game ended the test process\n", stderr);
+                                                         std::_Exit(1);
+                                                       }),
                                   true);
   (void)registered;
 }

@@ -36,24 +36,40 @@ const RatingCase ratingCases[] = {
     {"EmptyEdgeRule5", emptyBoard, "C1", -2},
     {"EmptyInteriorRule5", emptyBoard, "C3", -3},
     {"OwnCellNextToEnemyPiecesRule5",
-     {". . . . . .", ". g2 r1 . . .", ". r1 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B2", 1},
+     {". . . . . .", ". g2 r1 . . .", ". r1 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "B2",
+     1},
     {"CriticalCellBurstingIntoCriticalEnemyRule1",
-     {"g1 r2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "A1", 32767},
+     {"g1 r2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "A1",
+     32767},
     {"EmptyCellNextToCriticalEnemyRule2",
-     {". r2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "A1", -255},
+     {". r2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "A1",
+     -255},
     {"FullerCellNextToCriticalEnemyRatesLowerRule2",
-     {". r2 . . . .", ". g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B2", -257},
+     {". r2 . . . .", ". g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "B2",
+     -257},
     {"CellNextToRiperEnemyRule3",
-     {". . . . . .", ". g1 r2 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B2", -201},
+     {". . . . . .", ". g1 r2 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "B2",
+     -201},
     {"EqualRoomIsNotRiperRule5",
-     {". . . . . .", ". g1 r1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B2", -1},
+     {". . . . . .", ". g1 r1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "B2",
+     -1},
     // C3 critical; neighbours B3 (own, room 1), D3 (empty, room 3), C2 (enemy r1, room 2),
     // C4 (empty, room 3): one nearly full neighbour, one enemy piece.
     {"OwnCriticalCellRule4",
-     {". . . . . .", ". . r1 . . .", ". g2 g3 . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "C3", 0},
+     {". . . . . .", ". . r1 . . .", ". g2 g3 . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "C3",
+     0},
     // An empty corner has room 1 and counts as nearly full, and so do the mover's own cells.
     {"NearlyFullCountsEmptyCornersAndOwnCellsRule4",
-     {". g2 g1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, "B1", 0},
+     {". g2 g1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     "B1",
+     0},
 };
 
 void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
@@ -71,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Computer, RatingTest, ::testing::ValuesIn(ratingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComputerTest, NeighbourTestsSeeOnlyTheBoardAndTheCurrentOpponent) {
-  loadBoard(gameState, {"r1 g2 . . . .", "r2 g1 g2 . . .", ". g3 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
+  loadBoard(gameState,
+            {"r1 g2 . . . .", "r2 g1 g2 . . .", ". g3 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
   gameState.cellOwner[3][0] = rubin;  // above C1 in the ring: critical if it were read
   gameState.currentPlayer = gold;
   EXPECT_TRUE(touchesCriticalEnemy(gameState, 1, 3));  // A2 is Rubin's and critical
@@ -90,7 +107,9 @@ TEST_F(ComputerTest, NeighbourTestsSeeOnlyTheBoardAndTheCurrentOpponent) {
 // Draws the computer's move many times from one generator.
 std::map<std::pair<int, int>, int> chosenCells(const GameState& s, int draws) {
   std::mt19937 generator(12345);
-  const RandomBelow randomBelow = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+  const RandomBelow randomBelow = [&generator](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(generator);
+  };
   std::map<std::pair<int, int>, int> chosen;
   for (int i = 0; i < draws; ++i) {
     const BoardCell cell = chooseComputerMove(s, randomBelow);
@@ -142,7 +161,7 @@ TEST_F(ComputerTest, CellBurstingIntoCriticalEnemyIsTakenEveryTime) {
 // Rubin's critical cells would rate 32767 if they were rated for Gold; row 4 touches them.
 TEST_F(ComputerTest, NeverChoosesAnOpponentsCellAndAvoidsCriticalEnemies) {
   loadBoard(gameState, {"r1 r2 r2 r2 r2 r1", "r2 r3 r3 r3 r3 r2", "r2 r3 r3 r3 r3 r2", ". . . . . .", ". . . . . .",
-             ". . . . . ."});
+                        ". . . . . ."});
   gameState.currentPlayer = gold;
   const auto chosen = chosenCells(gameState, 40);
   const std::map<std::pair<int, int>, int>::size_type bestCells = 2;  // A6 and F6 rate -1

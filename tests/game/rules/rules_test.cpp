@@ -11,8 +11,8 @@
 namespace game {
 namespace {
 
-using testing::BoardText;
 using testing::boardRowText;
+using testing::BoardText;
 using testing::boardTotal;
 using testing::cellNamed;
 using testing::emptyBoard;
@@ -27,11 +27,11 @@ class RulesTest : public ::testing::Test {
 struct TurnsCase {
   const char* name;
   BoardText start;
-  bool firstMoveOfGame;             // the first listed move opens the game
-  std::vector<std::string> moves;   // mover, column letter, row digit: "gA1", "rF6"
+  bool firstMoveOfGame;            // the first listed move opens the game
+  std::vector<std::string> moves;  // mover, column letter, row digit: "gA1", "rF6"
   BoardText expected;
   int goldTotal, rubinTotal, bonus;
-  int winner;                       // 0: the game goes on after the last move
+  int winner;  // 0: the game goes on after the last move
 };
 
 // Plays the moves as the turn loop does; returns the winner, or 0 when no move ended the game.
@@ -52,42 +52,109 @@ int playTurns(GameState& gameState, const TurnsCase& c) {
 }
 
 const TurnsCase turnsCases[] = {
-    {"FirstMoveNeverEndsTheGame", emptyBoard, true, {"gA1"},
-     {"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, 1, 0, 0, 0},
-    {"SinglePiecesNeverBurst", emptyBoard, true, {"gA1", "rF6"},
-     {"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"}, 1, 1, 0, 0},
-    {"CornerBurstsAtTwoIntoItsTwoNeighbours", emptyBoard, true, {"gA1", "rF6", "gA1"},
-     {". g1 . . . .", "g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"}, 2, 1, 0, 0},
-    {"EdgeBurstsAtThreeOneGoesOffTheBoard", emptyBoard, true, {"gC1", "rF6", "gC1", "rE6", "gC1"},
-     {". g1 . g1 . .", ". . g1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"}, 3, 2, 0, 0},
-    {"InteriorBurstsAtFour", emptyBoard, true, {"gC3", "rF6", "gC3", "rD6", "gC3", "rF4", "gC3"},
-     {". . . . . .", ". . g1 . . .", ". g1 . g1 . .", ". . g1 . . r1", ". . . . . .", ". . . r1 . r1"}, 4, 3, 0, 0},
-    {"BurstTakesTheNeighbourWithItsPiecesAndWins", emptyBoard, true, {"gA1", "rA2", "gA1"},
-     {". g1 . . . .", "g2 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, 3, 0, 0, 1},
+    {"FirstMoveNeverEndsTheGame",
+     emptyBoard,
+     true,
+     {"gA1"},
+     {"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     1,
+     0,
+     0,
+     0},
+    {"SinglePiecesNeverBurst",
+     emptyBoard,
+     true,
+     {"gA1", "rF6"},
+     {"g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"},
+     1,
+     1,
+     0,
+     0},
+    {"CornerBurstsAtTwoIntoItsTwoNeighbours",
+     emptyBoard,
+     true,
+     {"gA1", "rF6", "gA1"},
+     {". g1 . . . .", "g1 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"},
+     2,
+     1,
+     0,
+     0},
+    {"EdgeBurstsAtThreeOneGoesOffTheBoard",
+     emptyBoard,
+     true,
+     {"gC1", "rF6", "gC1", "rE6", "gC1"},
+     {". g1 . g1 . .", ". . g1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"},
+     3,
+     2,
+     0,
+     0},
+    {"InteriorBurstsAtFour",
+     emptyBoard,
+     true,
+     {"gC3", "rF6", "gC3", "rD6", "gC3", "rF4", "gC3"},
+     {". . . . . .", ". . g1 . . .", ". g1 . g1 . .", ". . g1 . . r1", ". . . . . .", ". . . r1 . r1"},
+     4,
+     3,
+     0,
+     0},
+    {"BurstTakesTheNeighbourWithItsPiecesAndWins",
+     emptyBoard,
+     true,
+     {"gA1", "rA2", "gA1"},
+     {". g1 . . . .", "g2 . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     3,
+     0,
+     0,
+     1},
     // A1 bursts into B1, which is later in the scan and bursts in the same pass.
-    {"RubinWinsThroughAChainInOnePass", emptyBoard, true, {"gB1", "rA1", "gB1", "rA1"},
-     {"r1 . r1 . . .", "r1 r1 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, 0, 4, 0, 2},
+    {"RubinWinsThroughAChainInOnePass",
+     emptyBoard,
+     true,
+     {"gB1", "rA1", "gB1", "rA1"},
+     {"r1 . r1 . . .", "r1 r1 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     0,
+     4,
+     0,
+     2},
     {"ChainReactionCapturesWithoutEndingTheGame",
-     {"g1 g2 r1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"}, false, {"gA1"},
-     {"g1 . g2 . . .", "g1 g1 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"}, 5, 2, 0, 0},
+     {"g1 g2 r1 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"},
+     false,
+     {"gA1"},
+     {"g1 . g2 . . .", "g1 g1 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . r1 r1"},
+     5,
+     2,
+     0,
+     0},
     // Rubin's last piece (C1) falls in the first pass; C1, earlier in the scan than C2, bursts in
     // the second pass and pushes B1 over its limit after B1's visit; the reaction stops there.
     {"ReactionStopsOnePassAfterTheOpponentIsGone",
-     {"g1 g2 r2 . . .", "g2 g1 g3 . . .", "g1 g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, false,
+     {"g1 g2 r2 . . .", "g2 g1 g3 . . .", "g1 g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     false,
      {"gC2"},
-     {"g1 g3 . g1 . .", "g2 g2 g1 g1 . .", "g1 g2 g1 . . .", ". . . . . .", ". . . . . .", ". . . . . ."}, 15, 0,
-     0, 1},
+     {"g1 g3 . g1 . .", "g2 g2 g1 g1 . .", "g1 g2 g1 . . .", ". . . . . .", ". . . . . .", ". . . . . ."},
+     15,
+     0,
+     0,
+     1},
     // The bonus counts the 51 pieces before the placed one.
     {"FirstBonusPointAtFiftyOnePiecesBeforeTheMove",
      {". r1 r1 r1 . .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". . . . . ."},
-     false, {"gF6"},
+     false,
+     {"gF6"},
      {". r1 r1 r1 . .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". . . . . g1"},
-     49, 3, 1, 0},
+     49,
+     3,
+     1,
+     0},
     {"NoBonusAtFiftyPiecesBeforeTheMove",
      {". r1 r1 . . .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". . . . . ."},
-     false, {"gF6"},
+     false,
+     {"gF6"},
      {". r1 r1 . . .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". g3 g3 g3 g3 .", ". . . . . g1"},
-     49, 2, 0, 0},
+     49,
+     2,
+     0,
+     0},
 };
 
 void PrintTo(const TurnsCase& c, std::ostream* os) { *os << c.name; }
@@ -111,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, TurnsTest, ::testing::ValuesIn(turnsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesTest, BonusIsTheCubeOfThePiecesBeyondFifty) {
-  const struct { int gold, rubin, bonus; } cases[] = {
+  const struct {
+    int gold, rubin, bonus;
+  } cases[] = {
       {0, 0, 0}, {30, 19, 0}, {25, 25, 0}, {40, 11, 1}, {0, 60, 1000}, {50, 34, 39304}, {100, 50, 1000000},
   };
   for (const auto& c : cases) {
@@ -167,7 +236,8 @@ TEST_F(RulesTest, BoardAboveEightyFourPiecesStillEnds) {
 std::string burstsText(const ChainReaction& reaction) {
   std::string text;
   for (const std::vector<BoardCell>& pass : reaction.passes) {
-    for (BoardCell cell : pass) text += std::string{static_cast<char>('A' - 1 + cell.col), static_cast<char>('0' + cell.row), ' '};
+    for (BoardCell cell : pass)
+      text += std::string{static_cast<char>('A' - 1 + cell.col), static_cast<char>('0' + cell.row), ' '};
     text += '|';
   }
   return text;
@@ -176,14 +246,21 @@ std::string burstsText(const ChainReaction& reaction) {
 // The reaction reports each pass with the cells that burst in it, in the order they burst; a pass
 // without a burst ends a reaction that settles.
 TEST_F(RulesTest, ReactionReportsTheBurstsPassByPassInTheirOrder) {
-  const struct { const char* name; BoardText board; const char* move; const char* bursts; } cases[] = {
+  const struct {
+    const char* name;
+    BoardText board;
+    const char* move;
+    const char* bursts;
+  } cases[] = {
       {"NothingBursts", emptyBoard, "gA1", "|"},
       {"CornerThenTheEdgeCellItFillsInTheSamePass",
-       {"r1 g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . g1"}, "rA1",
+       {"r1 g2 . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . g1"},
+       "rA1",
        "A1 B1 ||"},
       // C1 fills B1 after the sweep has passed it: B1 bursts only in the second pass.
       {"AnEarlierCellFilledLateBurstsInTheNextPass",
-       {". g2 g2 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"}, "gC1",
+       {". g2 g2 . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . r1"},
+       "gC1",
        "C1 |B1 ||"},
   };
   for (const auto& c : cases) {
@@ -194,7 +271,6 @@ TEST_F(RulesTest, ReactionReportsTheBurstsPassByPassInTheirOrder) {
     EXPECT_EQ(burstsText(runChainReaction(gameState)), c.bursts) << c.name;
   }
 }
-
 
 }  // namespace
 }  // namespace game

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/testing/headless.h"
 #include "console/console_state.h"
+#include "console/testing/headless.h"
 #include "game/screens/advert_page.h"
 #include "game/screens/advert_texts.h"
 #include "screens_test_support.h"
@@ -98,7 +98,8 @@ TEST_F(AdvertPage, PageInTheStartModeWaitsForAKeyPressedWhileItIsShown) {
   EXPECT_EQ(rowText(s, row++), padded(""));
   EXPECT_EQ(rowText(s, row++), padded(advertInformationLine));
   EXPECT_EQ(rowText(s, row++), padded(""));
-  for (std::string_view line : makerAddress) EXPECT_EQ(rowText(s, row++), padded(std::string(31, ' ') + std::string(line)));
+  for (std::string_view line : makerAddress)
+    EXPECT_EQ(rowText(s, row++), padded(std::string(31, ' ') + std::string(line)));
   for (int column = 1; column <= 80; ++column) EXPECT_EQ(console::headless::cellOf(s, column, 1).attribute, 0x07);
   EXPECT_EQ(con.speaker.frequency_hz, 0u) << "the speaker was left on";
 }

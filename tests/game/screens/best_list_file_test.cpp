@@ -33,9 +33,7 @@ std::optional<std::string> fileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void putFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void putFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 BestList listOf(std::initializer_list<std::pair<const char*, std::int32_t>> top) {
   BestList list = defaultBestList();
@@ -244,7 +242,8 @@ TEST_F(BestListFile, ShowsTheFramedListUntilAnyKey) {
 
   const console::headless::Snapshot s = console::headless::snapshot(con);
   using console::headless::rowText;
-  EXPECT_GE(console::millisecondsOfDay(con), options.startMillisecondsOfDay + 3000) << "the list did not wait for a key";
+  EXPECT_GE(console::millisecondsOfDay(con), options.startMillisecondsOfDay + 3000)
+      << "the list did not wait for a key";
   EXPECT_FALSE(console::keyPressed(con)) << "the second code of the key was left waiting";
   EXPECT_EQ(rowText(s, 1), "╔═══════KLAXENBÜRGEL-BESTENLISTE═══════╗"_cp);
   EXPECT_EQ(rowText(s, 2), "║                                      ║"_cp);

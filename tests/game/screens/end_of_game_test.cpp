@@ -34,7 +34,13 @@ void prepareWin(const Payout& p) {
 }
 
 TEST(ConcludeGame, PiecesAndBonusMoveIntoTheWinnersScore) {
-  const struct { const char* name; Payout win; const char* keys; std::int32_t winnerScore; bool quit; } cases[] = {
+  const struct {
+    const char* name;
+    Payout win;
+    const char* keys;
+    std::int32_t winnerScore;
+    bool quit;
+  } cases[] = {
       {"SevenPiecesNoBonus", {gold, 7, 0, 0, 0, false}, "n", 7, true},
       {"SixtyPiecesAndBonusOfAThousand", {rubin, 60, 1000, 5, 300, false}, "j", 1065, false},
       {"WithSoundTheSameSum", {gold, 3, 2, 10, 20, true}, "N", 15, true},
@@ -52,10 +58,12 @@ TEST(ConcludeGame, PiecesAndBonusMoveIntoTheWinnersScore) {
     EXPECT_EQ(gameState.quitRequested, c.quit) << c.name;
     const int totalColumn = c.win.winner == gold ? 8 : 31;
     EXPECT_EQ(screenText(totalColumn, 11, 2), " 0") << c.name;
-    EXPECT_EQ(console::readCell(con, totalColumn + 1, 11).attribute & 0x0F, playerColor(gameState, c.win.winner)) << c.name;
+    EXPECT_EQ(console::readCell(con, totalColumn + 1, 11).attribute & 0x0F, playerColor(gameState, c.win.winner))
+        << c.name;
     EXPECT_EQ(screenText(31, 5, 7), "      0") << c.name;
     // The question row shows the pattern again.
-    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(con, column, 20), patternCell(gameState)) << c.name;
+    for (int column = 1; column <= 40; ++column)
+      EXPECT_EQ(console::readCell(con, column, 20), patternCell(gameState)) << c.name;
   }
 }
 

@@ -17,19 +17,33 @@ using namespace game::testing;
 using console::headless::cellOf;
 
 TEST(NameInput, NamesAsTypedBecomePlayersOrComputer) {
-  const struct { const char* name; std::string gold, rubin; std::string expectGold, expectRubin; bool goldComputer, rubinComputer; } cases[] = {
+  const struct {
+    const char* name;
+    std::string gold, rubin;
+    std::string expectGold, expectRubin;
+    bool goldComputer, rubinComputer;
+  } cases[] = {
       {"BothNamed", "Anna", "Bert", "Anna", "Bert", false, false},
       {"EmptyLeavesTheSideToTheComputer", "", "", "Gold", "Rubin", true, true},
       {"BlanksOnlyCountAsEmpty", "   ", "  ", "Gold", "Rubin", true, true},
       {"IchBecomesTobrikForGoldOnly", " iCh ", "ich", "Tobrik", "Ich", false, false},
       {"FirstLetterUpperCase", "max", "moritz", "Max", "Moritz", false, false},
-      {"UmlautStaysAsItIs", "\x81""ber", "\x84pfel", "\x81""ber", "\x84pfel", false, false},
+      {"UmlautStaysAsItIs",
+       "\x81"
+       "ber",
+       "\x84pfel",
+       "\x81"
+       "ber",
+       "\x84pfel", false, false},
       {"TwentyCharactersAreCutToSixteen", "abcdefghijklmnopqrst", "ABCDEFGHIJKLMNOPQRST", "Abcdefghijklmnop",
        "ABCDEFGHIJKLMNOP", false, false},
       {"BlanksAreTrimmedAfterTheCut", "  abcdefghijklmnopq", "abcdefghijklmno  x", "Abcdefghijklmn", "Abcdefghijklmno",
        false, false},
       {"InnerBlanksAndCaseStay", "de la Rosa", "x Y z", "De la Rosa", "X Y z", false, false},
-      {"BackspaceAndEscapeEdit", "Annx\bA\x1b""Eva", "Bo\b\bUl", "Eva", "Ul", false, false},
+      {"BackspaceAndEscapeEdit",
+       "Annx\bA\x1b"
+       "Eva",
+       "Bo\b\bUl", "Eva", "Ul", false, false},
   };
   for (const auto& c : cases) {
     startOnPlayingScreen(Script{}.keys(c.gold + "\r" + c.rubin + "\rn"));
@@ -42,12 +56,19 @@ TEST(NameInput, NamesAsTypedBecomePlayersOrComputer) {
 }
 
 TEST(NameInput, TrimBlanksAndUpperCase) {
-  const struct { std::string text, trimmed, upper; } cases[] = {
+  const struct {
+    std::string text, trimmed, upper;
+  } cases[] = {
       {"", "", ""},
       {"   ", "", "   "},
       {"  a b  ", "a b", "  A B  "},
       {"\tTab ", "\tTab", "\tTAB "},
-      {"\x81""ber z", "\x81""ber z", "\x81""BER Z"},
+      {"\x81"
+       "ber z",
+       "\x81"
+       "ber z",
+       "\x81"
+       "BER Z"},
       {"azAZ09{`", "azAZ09{`", "AZAZ09{`"},
   };
   for (const auto& c : cases) {
@@ -132,7 +153,11 @@ class YesNoTest : public ::testing::Test {
 };
 
 TEST_F(YesNoTest, KeysAnswerCodeByCode) {
-  const struct { const char* name; Script keys; bool yes; } cases[] = {
+  const struct {
+    const char* name;
+    Script keys;
+    bool yes;
+  } cases[] = {
       {"UpperJ", Script{}.keys("J"), true},
       {"LowerJ", Script{}.keys("j"), true},
       {"UpperN", Script{}.keys("N"), false},
@@ -153,7 +178,11 @@ TEST_F(YesNoTest, KeysAnswerCodeByCode) {
 }
 
 TEST_F(YesNoTest, MouseButtonsAnswerWhenReleased) {
-  const struct { const char* name; Script input; bool yes; } cases[] = {
+  const struct {
+    const char* name;
+    Script input;
+    bool yes;
+  } cases[] = {
       {"LeftClickIsYes", Script{}.click(20, 10, 1), true},
       {"RightClickIsNo", Script{}.click(20, 10, 2), false},
       {"BothHeldLeftWins", Script{}.press(20, 10, 3).after(50).release(3), true},

@@ -25,9 +25,14 @@ class PlayingScreenTest : public ::testing::Test {
 TEST_F(PlayingScreenTest, BoardFrameRowsAreExact) {
   const std::string_view grid = " ╟─┼─┼─┼─┼─┼─╢ "_cp;
   const std::string_view expected[] = {
-      "  A B C D E F  "_cp, " ╔═╤═╤═╤═╤═╤═╗ "_cp, "1║ │ │ │ │ │ ║1"_cp, grid, "2║ │ │ │ │ │ ║2"_cp,
-      grid, "3║ │ │ │ │ │ ║3"_cp, grid, "4║ │ │ │ │ │ ║4"_cp, grid, "5║ │ │ │ │ │ ║5"_cp, grid,
-      "6║ │ │ │ │ │ ║6"_cp, " ╚═╧═╧═╧═╧═╧═╝ "_cp, "  A B C D E F  "_cp,
+      "  A B C D E F  "_cp, " ╔═╤═╤═╤═╤═╤═╗ "_cp,
+      "1║ │ │ │ │ │ ║1"_cp, grid,
+      "2║ │ │ │ │ │ ║2"_cp, grid,
+      "3║ │ │ │ │ │ ║3"_cp, grid,
+      "4║ │ │ │ │ │ ║4"_cp, grid,
+      "5║ │ │ │ │ │ ║5"_cp, grid,
+      "6║ │ │ │ │ │ ║6"_cp, " ╚═╧═╧═╧═╧═╧═╝ "_cp,
+      "  A B C D E F  "_cp,
   };
   for (int row = 4; row <= 18; ++row) {
     EXPECT_EQ(screenText(13, row, 15), expected[row - 4]) << "row " << row;
@@ -40,14 +45,17 @@ TEST_F(PlayingScreenTest, BoardFrameRowsAreExact) {
 }
 
 TEST_F(PlayingScreenTest, BoxesShowBestScoreAndBonus) {
-  const struct { int column, row; std::string_view text; } boxes[] = {
-      {7, 10, "╔══╗"_cp},       {7, 11, "║  ║"_cp},       {7, 12, "╚══╝"_cp},
-      {30, 10, "╔══╗"_cp},      {30, 11, "║  ║"_cp},      {30, 12, "╚══╝"_cp},
-      {30, 4, "╔═BONUS═╗"_cp}, {30, 5, "║      0║"_cp}, {30, 6, "╚═══════╝"_cp},
-      {3, 4, "╔═BEST═╗"_cp},   {3, 5, "║     0║"_cp},  {3, 6, "╚══════╝"_cp},
+  const struct {
+    int column, row;
+    std::string_view text;
+  } boxes[] = {
+      {7, 10, "╔══╗"_cp},      {7, 11, "║  ║"_cp},    {7, 12, "╚══╝"_cp},      {30, 10, "╔══╗"_cp},
+      {30, 11, "║  ║"_cp},     {30, 12, "╚══╝"_cp},   {30, 4, "╔═BONUS═╗"_cp}, {30, 5, "║      0║"_cp},
+      {30, 6, "╚═══════╝"_cp}, {3, 4, "╔═BEST═╗"_cp}, {3, 5, "║     0║"_cp},   {3, 6, "╚══════╝"_cp},
   };
   for (const auto& box : boxes)
-    EXPECT_EQ(screenText(box.column, box.row, static_cast<int>(box.text.size())), box.text) << box.column << "," << box.row;
+    EXPECT_EQ(screenText(box.column, box.row, static_cast<int>(box.text.size())), box.text)
+        << box.column << "," << box.row;
   EXPECT_EQ(console::readCell(con, 3, 4).attribute, frameAttribute);
   EXPECT_EQ(console::readCell(con, 9, 5).attribute, 0x3B) << "the best score is in the glowing colour";
 }
@@ -55,14 +63,18 @@ TEST_F(PlayingScreenTest, BoxesShowBestScoreAndBonus) {
 TEST_F(PlayingScreenTest, EverythingElseIsPatternAndTheProbeRowIsRestored) {
   // The probe's row 2 and the outer rows, where nothing but the pattern is left.
   for (int row : {1, 2, 3, 19, 20, 21, 22, 23, 24, 25})
-    for (int column = 1; column <= 40; ++column) EXPECT_EQ(console::readCell(con, column, row), patternCell(gameState)) << column << "," << row;
+    for (int column = 1; column <= 40; ++column)
+      EXPECT_EQ(console::readCell(con, column, row), patternCell(gameState)) << column << "," << row;
   EXPECT_EQ(patternCell(gameState), (console::Cell{0xB0, patternAttribute}));
   EXPECT_EQ(console::textAttribute(con), 0x3F) << "highlight on background when set-up returns";
 }
 
 TEST_F(PlayingScreenTest, ColourTableAfterSetup) {
   for (int reg = 0; reg < 16; ++reg) EXPECT_EQ(console::paletteRegister(con, reg), reg) << reg;
-  const struct { int entry; console::Rgb rgb; } loaded[] = {
+  const struct {
+    int entry;
+    console::Rgb rgb;
+  } loaded[] = {
       {1, {63, 63, 21}}, {6, {63, 63, 21}}, {2, {63, 0, 0}},    {5, {63, 0, 0}},
       {3, {0, 0, 21}},   {4, {0, 21, 42}},  {9, {21, 42, 42}},  {14, {21, 42, 42}},
       {10, {0, 21, 42}}, {13, {0, 21, 42}}, {15, {63, 63, 63}}, {8, {63, 63, 63}},
@@ -98,8 +110,10 @@ TEST_F(PlayingScreenTest, FillPatternRunsFromTheCursorToTheRowEndAndLeavesTheCur
 }
 
 TEST(PlayingScreenRun, MouseProbeShowsItsResultForHalfASecond) {
-  const struct { bool mouse; std::string_view text; } cases[] = {
-      {true, "Prüfe Maus ... ok!"_cp}, {false, "Prüfe Maus ... keine gefunden!"_cp}};
+  const struct {
+    bool mouse;
+    std::string_view text;
+  } cases[] = {{true, "Prüfe Maus ... ok!"_cp}, {false, "Prüfe Maus ... keine gefunden!"_cp}};
   for (const auto& c : cases) {
     Options options;
     options.mousePresent = c.mouse;

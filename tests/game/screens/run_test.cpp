@@ -156,7 +156,8 @@ TEST(ProgramFileCheck, DamagedFilesFailAndChangedButWholeProgramsPass) {
 
 TEST(ProgramFileCheck, StrippedProgramPasses) {
   const std::string stripped = copyOfThisProgram("stripped");
-  if (std::system(("strip --strip-all '" + stripped + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no strip tool here";
+  if (std::system(("strip --strip-all '" + stripped + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no strip tool here";
   EXPECT_TRUE(programFileIsWhole(stripped));
 }
 

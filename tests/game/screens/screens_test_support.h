@@ -82,7 +82,8 @@ inline const Snapshot* captureNamed(const Result& result, std::string_view name)
 }
 
 inline std::string textAt(const Snapshot& s, int column, int row, int length) {
-  return console::headless::rowText(s, row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+  return console::headless::rowText(s, row).substr(static_cast<std::size_t>(column - 1),
+                                                   static_cast<std::size_t>(length));
 }
 
 inline std::string screenText(int column, int row, int length) {

@@ -13,8 +13,8 @@ namespace game {
 namespace {
 
 using namespace console::literals;
-using testing::playInChild;
 using console::headless::rowText;
+using testing::playInChild;
 
 constexpr int titleReturned = 5, keyLeftWaiting = 6;
 

@@ -24,7 +24,8 @@ BestList listOf(const Entries& entries) {
 
 std::vector<std::string> rendered(const BestList& list) {
   std::vector<std::string> lines;
-  for (const BestListEntry& entry : list) lines.push_back(std::string(entryName(entry)) + "=" + std::to_string(entry.score));
+  for (const BestListEntry& entry : list)
+    lines.push_back(std::string(entryName(entry)) + "=" + std::to_string(entry.score));
   return lines;
 }
 
@@ -50,11 +51,15 @@ struct MergeCase {
 };
 
 const MergeCase mergeCases[] = {
-    {"NewcomerGoesBelowEqualScores", {{"A", 50}, {"B", 50}, {"C", 40}}, {{"D", 50}},
+    {"NewcomerGoesBelowEqualScores",
+     {{"A", 50}, {"B", 50}, {"C", 40}},
+     {{"D", 50}},
      {{"A", 50}, {"B", 50}, {"D", 50}, {"C", 40}}},
     {"HigherOldEntryStays", {{"A", 50}, {"B", 40}}, {{"B", 30}}, {{"A", 50}, {"B", 40}}},
     {"EqualOldEntryStays", {{"A", 50}, {"B", 40}}, {{"B", 40}}, {{"A", 50}, {"B", 40}}},
-    {"LowerOldEntryLeavesAndTheRestCloseUp", {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}}, {{"D", 45}},
+    {"LowerOldEntryLeavesAndTheRestCloseUp",
+     {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
+     {{"D", 45}},
      {{"A", 50}, {"D", 45}, {"B", 40}, {"C", 30}}},
     {"ScoreZeroNeverEntersAListOfZeros", {{"A", 10}}, {{"B", 0}}, {{"A", 10}}},
     {"NegativeScoreFindsNoPlace", {}, {{"X", -5}}, {}},
@@ -65,9 +70,13 @@ const MergeCase mergeCases[] = {
     {"SameNameTwiceKeepsTheHigherGoldBetter", {}, {{"Sam", 50}, {"Sam", 30}}, {{"Sam", 50}}},
     {"SameNameTwiceEqualScoresOneEntry", {{"A", 40}}, {{"Sam", 30}, {"Sam", 30}}, {{"A", 40}, {"Sam", 30}}},
     {"CaseMakesADifferentName", {{"anna", 50}}, {{"Anna", 50}}, {{"anna", 50}, {"Anna", 50}}},
-    {"LongNameIsCutTo16AndMatchesItsCutForm", {}, {{"ABCDEFGHIJKLMNOPQRST", 10}, {"ABCDEFGHIJKLMNOPXY", 20}},
+    {"LongNameIsCutTo16AndMatchesItsCutForm",
+     {},
+     {{"ABCDEFGHIJKLMNOPQRST", 10}, {"ABCDEFGHIJKLMNOPXY", 20}},
      {{"ABCDEFGHIJKLMNOP", 20}}},
-    {"BothPlayersNew", {{"A", 100}, {"B", 10}}, {{"Gold", 50}, {"Rubin", 60}},
+    {"BothPlayersNew",
+     {{"A", 100}, {"B", 10}},
+     {{"Gold", 50}, {"Rubin", 60}},
      {{"A", 100}, {"Rubin", 60}, {"Gold", 50}, {"B", 10}}},
 };
 
@@ -119,12 +128,23 @@ TEST(BestListBytes, AreLengthNameAndLittleEndianScorePerEntry) {
   setEntry(list[2], "ABCDEFGHIJKLMNOP", -2);
   const std::string bytes = encodeBestList(list);
   ASSERT_EQ(bytes.size(), 420u);
-  EXPECT_EQ(bytes.substr(0, 21), std::string("\x04" "Anna", 5) + std::string(12, '\0') + std::string("\x78\0\0\0", 4));
-  EXPECT_EQ(bytes.substr(21, 21),
-            std::string("\x06" "M\x81ller", 7) + std::string(10, '\0') + std::string("\x04\x03\x02\x01", 4));
-  EXPECT_EQ(bytes.substr(42, 21), "\x10" "ABCDEFGHIJKLMNOP" "\xFE\xFF\xFF\xFF");
+  EXPECT_EQ(bytes.substr(0, 21), std::string("\x04"
+                                             "Anna",
+                                             5) +
+                                     std::string(12, '\0') + std::string("\x78\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(21, 21), std::string("\x06"
+                                              "M\x81ller",
+                                              7) +
+                                      std::string(10, '\0') + std::string("\x04\x03\x02\x01", 4));
+  EXPECT_EQ(bytes.substr(42, 21),
+            "\x10"
+            "ABCDEFGHIJKLMNOP"
+            "\xFE\xFF\xFF\xFF");
   EXPECT_EQ(bytes.substr(5 * 21, 17), "\x10" + std::string("└──────────────┘"_cp));
-  EXPECT_EQ(bytes.substr(19 * 21), "\x10" "................" + std::string(4, '\0'));
+  EXPECT_EQ(bytes.substr(19 * 21),
+            "\x10"
+            "................" +
+                std::string(4, '\0'));
   EXPECT_EQ(rendered(decodeBestList(bytes)), rendered(list));
 }
 

@@ -21,10 +21,10 @@ constexpr int cellStride = 80;  // cells of one row in the picture's cell array,
 
 // What the screen shows at one moment. Whoever shows the machine fills it from the machine.
 struct TextPicture {
-  int mode = mode80x25;                                 // mode40x25 or mode80x25
+  int mode = mode80x25;                                // mode40x25 or mode80x25
   std::array<Cell, cellStride * pictureRows> cells{};  // row by row, cellStride cells a row
-  Vga vga;                                              // palette registers and colour table
-  int cursorColumn = 1, cursorRow = 1;                  // 1-based
+  Vga vga;                                             // palette registers and colour table
+  int cursorColumn = 1, cursorRow = 1;                 // 1-based
   CursorShape cursor{6, 7};
   bool mouseShown = false;
   int mouseColumn = 1, mouseRow = 1;  // 1-based cell under the mouse pointer

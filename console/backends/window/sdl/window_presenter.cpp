@@ -25,8 +25,8 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(const PresenterOptions& o
   std::uint32_t flags = options.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0;
   p->renderer_ = SDL_CreateRenderer(p->window_, -1, flags);
   if (!p->renderer_) return fail("Das Fenster lässt sich nicht zeichnen");
-  p->texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  pictureWidth_px, pictureHeight_px);
+  p->texture_ = SDL_CreateTexture(p->renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, pictureWidth_px,
+                                  pictureHeight_px);
   if (!p->texture_) return fail("Das Fenster lässt sich nicht zeichnen");
   return p;
 }
@@ -65,9 +65,7 @@ void WindowPresenter::present() {
   SDL_RenderPresent(renderer_);
 }
 
-bool WindowPresenter::fullScreen() const {
-  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-}
+bool WindowPresenter::fullScreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN; }
 
 void WindowPresenter::toggleFullScreen() {
   SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
