@@ -18,6 +18,7 @@ test=(
   python3 python3-ezdxf                   # an independent DXF reader that checks the converter's files
   groff-base                              # renders the manual pages with warnings as errors
   hp2xx                                   # the reference picture of the HP-GL/2 reading's corpus check
+  clang-format                            # every source stays in the one format of .clang-format
 )
 # What `make bench` adds.
 bench=(
