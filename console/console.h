@@ -3,6 +3,8 @@
 // plain stream or headless) is decided once at start.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,12 @@ Console& processConsole();
 // the plain stream otherwise, and the signals. Must be called first, from main. With speakerAudio
 // (console/backends/audio/speaker_audio.h) the speaker is heard on the sound device.
 void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio = nullptr);
+
+// Makes a front end from what start sets up for it (descriptors, the signals' wake-up).
+using FrontendMaker = std::function<std::unique_ptr<OwnedFrontend>(const DescriptorSetup& setup)>;
+// As start, on the front end `makeFrontend` makes instead of the chosen one (the game's window).
+void startOn(Console& con, int argc, char** argv, Presentation presentation, const FrontendMaker& makeFrontend,
+             AudioSink* speakerAudio = nullptr);
 
 // Thrown to end the program from deep inside (a way out the user chose, a fatal error); main
 // catches it and returns finishProgram(con, exitCode).

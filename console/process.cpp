@@ -105,14 +105,19 @@ void takeCommandLine(Console& con, int argc, char** argv, Presentation presentat
   con.screenOutputCosts = presentation == Presentation::fullScreen;
 }
 
-void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio) {
+void startOn(Console& con, int argc, char** argv, Presentation presentation, const FrontendMaker& makeFrontend,
+             AudioSink* speakerAudio) {
   openClosedStandardDescriptors();
   takeCommandLine(con, argc, argv, presentation);
   catchProcessSignals();
-  con.attach(chooseFrontend(DescriptorSetup{STDIN_FILENO, STDOUT_FILENO, presentation, signalWakeUpFd(),
-                                            con.startAttribute}));
+  con.attach(makeFrontend(DescriptorSetup{STDIN_FILENO, STDOUT_FILENO, presentation, signalWakeUpFd(),
+                                          con.startAttribute}));
   con.frontend.audio = speakerAudio;
   con.onProcessDescriptors = true;
+}
+
+void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio) {
+  startOn(con, argc, argv, presentation, chooseFrontend, speakerAudio);
 }
 
 void start(int argc, char** argv, Presentation presentation) {

@@ -94,8 +94,9 @@ int playToTheEnd(Game& g, const std::function<int(Game&)>& run) {
   return exitCode;
 }
 
-int klaxeMain(Game& g, int argc, char** argv) {
-  console::start(g.con, argc, argv, console::Presentation::fullScreen);
+int klaxeMain(Game& g, int argc, char** argv, const console::FrontendMaker& makeFrontend) {
+  if (makeFrontend) console::startOn(g.con, argc, argv, console::Presentation::fullScreen, makeFrontend);
+  else console::start(g.con, argc, argv, console::Presentation::fullScreen);
   console::enableSpeakerAudio(g.con);
   return playToTheEnd(g, playRun);
 }
