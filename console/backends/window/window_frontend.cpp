@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "console/backends/host/real_clock.h"
@@ -62,6 +63,14 @@ class SignalWatcher {
   std::thread thread_;
 };
 
+// Set once the process ends through exit: from then on the display may be gone (the display
+// library ends the process that way when it loses its connection), and a window taken down then
+// would wait for it for ever. The display frees a window of a process that ended by itself.
+bool processEnding = false;
+void noteProcessEnding() { processEnding = true; }
+// The window then stays as it is, still reachable, rather than taken down over a dead connection.
+WindowPresenter* presenterKeptAtExit = nullptr;
+
 bool anyCellBlinks(const Machine& m) {
   for (int r = 1; r <= m.screen.rows; ++r)
     for (int c = 1; c <= m.screen.columns; ++c)
@@ -80,7 +89,16 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
       : font_(window.font),
         presenter_(std::move(window.presenter)),
         wakeEventType_(SDL_RegisterEvents(1)),
-        watcher_(setup.signalWakeUpFd, wakeEventType_) {}
+        watcher_(std::make_unique<SignalWatcher>(setup.signalWakeUpFd, wakeEventType_)) {
+    // Registered after the console was made, so it runs before the console is destroyed.
+    static const bool ending = std::atexit(noteProcessEnding) == 0;
+    (void)ending;
+  }
+
+  ~WindowFrontend() override {
+    watcher_.reset();
+    if (processEnding) presenterKeptAtExit = presenter_.release();
+  }
 
   Frontend parts() override { return Frontend{&clock_, this, this, nullptr}; }
 
@@ -94,6 +112,12 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
   }
 
   void waitForInput(Machine& m, std::uint64_t deadline_us) override {
+    if (!presenter_) {  // the window closed at the end: nothing comes any more
+      m.inputEnded = true;
+      std::uint64_t until = deadline_us ? clock_.monotonicAt_us(deadline_us) : 0, now = monotonic_us();
+      if (until > now) sleepFor_us(until - now);
+      return;
+    }
     int timeout_ms = -1;
     if (deadline_us) {
       std::uint64_t until = clock_.monotonicAt_us(deadline_us), now = monotonic_us();
@@ -112,6 +136,7 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
 
   // Drawn at most once a frame; a change held back is drawn when its frame comes.
   void present(Machine& m, bool urgent) override {
+    if (!presenter_) return;
     std::uint64_t now = monotonic_us();
     if (!urgent && drawn_us_ && now - drawn_us_ < framePeriod_us) {
       redrawDue_us_ = drawn_us_ + framePeriod_us;
@@ -142,10 +167,16 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
     return wake;
   }
 
-  void finish(Machine& m, int) override { present(m, true); }
+  // The window closes with the program's end, before anything of the process is taken down.
+  void finish(Machine& m, int) override {
+    present(m, true);
+    watcher_.reset();
+    presenter_.reset();
+  }
 
  private:
   void takeEvents(Machine& m) {
+    if (!presenter_) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(m, event);
   }
@@ -218,7 +249,7 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
   Font font_;
   std::unique_ptr<WindowPresenter> presenter_;
   std::uint32_t wakeEventType_;
-  SignalWatcher watcher_;  // after the presenter: stops before the window closes
+  std::unique_ptr<SignalWatcher> watcher_;  // stops before the window closes
   KeyboardTranslator translator_;
   TextPicture picture_;
   TextRaster raster_;

@@ -6,8 +6,8 @@ Usage: xklaxe_window_check.py XKLAXE [PICTURE.png]
 Reads the window's picture cell by cell against the console font's glyphs (two colours a cell, the
 ninth column as the adapter makes it, every dot doubled in the 40-column mode): the title screen in
 its colours, then Enter into the player setup and a typed name. Closing the window must end the
-game as SIGTERM does, leaving no best list behind. With PICTURE the window at the player setup is
-saved there (the README's picture). Ends with 77 (skipped) when Xvfb, xdotool or ImageMagick is
+game as SIGTERM does, leaving no best list behind, and a lost X server must end it too. With
+PICTURE the window at the player setup is saved there (the README's picture). Ends with 77 (skipped) when Xvfb, xdotool or ImageMagick is
 missing, except in CI (CI=true), where that fails.
 """
 import ctypes
@@ -246,6 +246,16 @@ def check(program, picture_path):
             assert code == 128 + signal.SIGTERM, f"exit code {code} after closing, stderr: {session.stderr()}"
             left = [name for name in os.listdir(folder) if name.upper().endswith(".HSC")]
             assert not left, f"closing the window wrote the best list {left}"
+
+            # The X server goes away under the running game: the game ends instead of waiting for it.
+            session.start_game()
+            session.wait_for_screen(glyphs, 80, "Klaxenb", "the title screen")
+            session.xvfb.kill()
+            session.xvfb.wait()
+            try:
+                session.game.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("the game went on after its X server ended")
         finally:
             session.stop()
 
