@@ -7,8 +7,12 @@
 int main(int argc, char** argv) {
   namespace window = console::backends::window;
   std::string error;
-  // Font and window first: without them the program stops before it touches anything.
-  std::optional<window::OpenedWindow> opened = window::openWindow(window::PresenterOptions{}, error);
+  // Font and window first: without them the program stops before it touches anything. Drawn by
+  // the CPU: the picture changes a few rows at a time (the palette's drift, about 47 times a
+  // second at a move prompt), and only those rows travel to the display.
+  window::PresenterOptions options;
+  options.softwareRenderer = true;
+  std::optional<window::OpenedWindow> opened = window::openWindow(options, error);
   if (!opened) {
     std::fprintf(stderr, "xklaxe: %s\n", error.c_str());
     return 1;

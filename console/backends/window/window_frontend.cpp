@@ -64,8 +64,8 @@ class SignalWatcher {
 };
 
 // Set once the process ends through exit: from then on the display may be gone (the display
-// library ends the process that way when it loses its connection), and a window taken down then
-// would wait for it for ever. The display frees a window of a process that ended by itself.
+// library ends the process that way when it loses its connection), and a window drawn or taken
+// down then would wait for it for ever. The display frees a window of a process that ended.
 bool processEnding = false;
 void noteProcessEnding() { processEnding = true; }
 // The window then stays as it is, still reachable, rather than taken down over a dead connection.
@@ -112,7 +112,7 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
   }
 
   void waitForInput(Machine& m, std::uint64_t deadline_us) override {
-    if (!presenter_) {  // the window closed at the end: nothing comes any more
+    if (!windowUsable()) {  // the window closed at the end: nothing comes any more
       m.inputEnded = true;
       std::uint64_t until = deadline_us ? clock_.monotonicAt_us(deadline_us) : 0, now = monotonic_us();
       if (until > now) sleepFor_us(until - now);
@@ -136,7 +136,7 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
 
   // Drawn at most once a frame; a change held back is drawn when its frame comes.
   void present(Machine& m, bool urgent) override {
-    if (!presenter_) return;
+    if (!windowUsable()) return;
     std::uint64_t now = monotonic_us();
     if (!urgent && drawn_us_ && now - drawn_us_ < framePeriod_us) {
       redrawDue_us_ = drawn_us_ + framePeriod_us;
@@ -171,12 +171,15 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
   void finish(Machine& m, int) override {
     present(m, true);
     watcher_.reset();
+    if (processEnding) presenterKeptAtExit = presenter_.release();
     presenter_.reset();
   }
 
  private:
+  bool windowUsable() const { return presenter_ && !processEnding; }
+
   void takeEvents(Machine& m) {
-    if (!presenter_) return;
+    if (!windowUsable()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(m, event);
   }
@@ -197,10 +200,24 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
         else mouseRelease(m.mouse, mask);
         break;
       }
-      case SDL_WINDOWEVENT: windowNeedsDrawing_ = true; break;
+      case SDL_WINDOWEVENT: windowChanged(event.window.event); break;
       // Closing the window is a request to end, as SIGTERM is: the console's own handler notes
       // it, and the program ends the same way, with the same exit code.
       case SDL_QUIT: ::raise(SIGTERM); break;
+      default: break;
+    }
+  }
+
+  void windowChanged(std::uint8_t change) {
+    switch (change) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        presenter_->exposed();
+        windowNeedsDrawing_ = true;
+        break;
       default: break;
     }
   }
@@ -209,6 +226,7 @@ class WindowFrontend final : public OwnedFrontend, public Input, public Display 
     KeyResult result = translateKeyDown(translator_, key.sym, key.mod);
     if (result.action == KeyAction::toggleFullScreen) {
       presenter_->toggleFullScreen();
+      presenter_->exposed();
       windowNeedsDrawing_ = true;
     } else if (result.action == KeyAction::key) {
       if (result.key.extended) pushExtendedKey(m.keys, result.key.code);

@@ -188,7 +188,7 @@ class Session:
             if self.game.poll() is not None:
                 raise AssertionError(f"xklaxe ended with {self.game.returncode}: {self.stderr()}")
             time.sleep(0.2)
-        raise AssertionError("no window appeared")
+        raise AssertionError(f"no window appeared on {self.display}: {self.stderr()}")
 
     def stderr(self):
         return open(os.path.join(self.folder, "stderr")).read()
@@ -210,10 +210,15 @@ class Session:
         raise AssertionError(f"{what} not shown; the window reads:\n" + "\n".join(r.replace("\x00", "?") for r in rows))
 
     def stop(self):
+        # Xvfb ended by SIGTERM removes its lock file and socket.
         for process in (self.game, self.xvfb):
             if process and process.poll() is None:
-                process.kill()
-                process.wait()
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
 
 
 def check(program, picture_path):
@@ -250,12 +255,12 @@ def check(program, picture_path):
             # The X server goes away under the running game: the game ends instead of waiting for it.
             session.start_game()
             session.wait_for_screen(glyphs, 80, "Klaxenb", "the title screen")
-            session.xvfb.kill()
+            session.xvfb.terminate()
             session.xvfb.wait()
             try:
                 session.game.wait(timeout=30)
             except subprocess.TimeoutExpired:
-                raise AssertionError("the game went on after its X server ended")
+                raise AssertionError(f"the game went on after its X server ended: {session.stderr()}")
         finally:
             session.stop()
 
