@@ -8,7 +8,7 @@ BUILD_BENCH := build/bench
 BUILD_FUZZ  := build/fuzz
 BUILD_DEB   := build/deb
 GENERATOR   := -G Ninja
-PROGRAMS    := klaxe kurvolt kwello
+PROGRAMS    := klaxe xklaxe kurvolt kwello
 
 # `make install PREFIX=/usr DESTDIR=/tmp/stage`
 PREFIX      ?= /usr/local

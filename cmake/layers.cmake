@@ -27,12 +27,14 @@ allow_includes(console console/backends console/backends/host console/core suppo
 allow_includes(console/testing console console/backends console/core support)
 allow_includes(console/backends/window/raster console console/core support)
 allow_includes(console/backends/window/sdl console/backends/window/raster console/core)
+allow_includes(console/backends/window console/backends/window/raster console/backends/window/sdl console/backends
+               console/backends/host console/core support)
 
 allow_includes(game/rules)
 allow_includes(game/storage game/rules console/core support)
 allow_includes(game/play game/rules console console/core support)
 allow_includes(game/screens game/play game/rules game/storage console console/core support)
-allow_includes(game game/screens game/play console console/backends/audio)
+allow_includes(game game/screens game/play console console/backends/audio console/backends/window)
 
 allow_includes(converter/core support)
 allow_includes(converter/chooser console console/core support)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,11 @@ struct Console;
 // the plain stream otherwise, and the signals. Must be called first, from main. With speakerAudio
 // (console/backends/audio/speaker_audio.h) the speaker is heard on the sound device.
 void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio = nullptr);
-// The same on a front end of the program's own (a window), made on the process's descriptors.
-using FrontendMaker = std::unique_ptr<OwnedFrontend> (*)(const DescriptorSetup& setup);
-void start(Console& con, int argc, char** argv, Presentation presentation, FrontendMaker makeFrontend,
-           AudioSink* speakerAudio = nullptr);
+// Makes a front end from what start sets up for it (descriptors, the signals' wake-up).
+using FrontendMaker = std::function<std::unique_ptr<OwnedFrontend>(const DescriptorSetup& setup)>;
+// As start, on the front end `makeFrontend` makes instead of the chosen one (the game's window).
+void startOn(Console& con, int argc, char** argv, Presentation presentation, const FrontendMaker& makeFrontend,
+             AudioSink* speakerAudio = nullptr);
 
 // Thrown to end the program from deep inside (a way out the user chose, a fatal error); main
 // catches it and returns finishProgram(con, exitCode).

@@ -95,8 +95,8 @@ void takeCommandLine(Console& con, int argc, char** argv, Presentation presentat
   con.screenOutputCosts = presentation == Presentation::fullScreen;
 }
 
-void start(Console& con, int argc, char** argv, Presentation presentation, FrontendMaker makeFrontend,
-           AudioSink* speakerAudio) {
+void startOn(Console& con, int argc, char** argv, Presentation presentation, const FrontendMaker& makeFrontend,
+             AudioSink* speakerAudio) {
   openClosedStandardDescriptors();
   takeCommandLine(con, argc, argv, presentation);
   catchProcessSignals();
@@ -107,7 +107,7 @@ void start(Console& con, int argc, char** argv, Presentation presentation, Front
 }
 
 void start(Console& con, int argc, char** argv, Presentation presentation, AudioSink* speakerAudio) {
-  start(con, argc, argv, presentation, chooseFrontend, speakerAudio);
+  startOn(con, argc, argv, presentation, chooseFrontend, speakerAudio);
 }
 
 int finishProgram(Console& con, int exitCode) {

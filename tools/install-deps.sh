@@ -19,6 +19,7 @@ test=(
   groff-base                              # renders the manual pages with warnings as errors
   hp2xx                                   # the reference picture of the HP-GL/2 reading's corpus check
   clang-format                            # every source stays in the one format of .clang-format
+  xvfb xdotool imagemagick                # xklaxe's window in a real X server: keys typed, picture taken
 )
 # What `make bench` adds.
 bench=(
@@ -36,6 +37,7 @@ deb=(
 # What tools/make-pictures.sh needs for the README's pictures.
 pictures=(
   xvfb xterm imagemagick fonts-dejavu-core  # the programs in a real terminal emulator, photographed
+  xdotool                                            # keys typed into the game's own window
   hp2xx                                              # an independent rendering of the plot file
   python3-ezdxf python3-matplotlib                   # an independent rendering of the DXF drawing
 )

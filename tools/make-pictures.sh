@@ -65,4 +65,8 @@ from ezdxf.addons.drawing import matplotlib as drawing
 drawing.qsave(ezdxf.readfile(sys.argv[1]).modelspace(), sys.argv[2], bg="#000000", dpi=100)
 EOF
 convert "$work/dxf.png" -negate -trim +repage -bordercolor white -border 10 -resize 480x360 -colors 16 "PNG8:$docs/shuttle-dxf-ezdxf.png"
+# The game in its own window at the player setup: photographed by the window test of the game,
+# which types its way there and checks the picture before it saves it.
+/usr/bin/python3 "$repo/tests/game/e2e/xklaxe_window_check.py" "$build/game/xklaxe" "$work/window.png"
+convert "$work/window.png" -colors 64 "PNG8:$docs/xklaxe-window.png"
 ls -l "$docs"/*.png

@@ -17,7 +17,9 @@ struct PresenterOptions {
   const char* title = "KLAXE";
   int width_px = pictureWidth_px * 2;  // the first size of the window
   int height_px = pictureHeight_px * 2;
-  bool softwareRenderer = false;  // no graphics driver needed (tests, machines without one)
+  // Drawn by the CPU straight into the window, no graphics driver needed: only the rows that
+  // changed travel to the display, where a graphics driver redraws the whole frame each time.
+  bool softwareRenderer = false;
 };
 
 class WindowPresenter {
@@ -30,9 +32,11 @@ class WindowPresenter {
 
   // Copies the changed rows of the picture into the window's texture; nothing when none changed.
   void upload(const TextRaster& raster, ChangedRows rows);
-  // Draws the texture into the window. Needed after an upload and when the window was resized,
-  // exposed or switched to or from full screen.
+  // Shows what was uploaded. Needed after an upload and when the window was resized, exposed or
+  // switched to or from full screen (then after exposed()).
   void present();
+  // The window's contents were lost or moved: the next present draws all of it.
+  void exposed() { wholeWindow_ = true; }
   void toggleFullScreen();
   bool fullScreen() const;
 
@@ -51,10 +55,18 @@ class WindowPresenter {
  private:
   WindowPresenter() = default;
   void draw() const;  // the texture into the letterboxed viewport, not yet shown
+  // Without a renderer: the changed rows (or all) scaled into the window's surface.
+  void drawOnSurface(SDL_Surface* target, int firstRow, int lastRow) const;
+  void presentOnSurface();
+  void outputSize(int& width_px, int& height_px) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* picture_ = nullptr;  // the 720 x 400 picture when drawn without a renderer
   bool videoStarted_ = false;
+  bool wholeWindow_ = true;
+  int dirtyFirst_ = pictureRows, dirtyLast_ = -1;  // cell rows uploaded since the last present
+  int shownWidth_px_ = 0, shownHeight_px_ = 0;     // the window surface's size at the last present
 };
 
 }  // namespace console::backends::window
