@@ -107,6 +107,11 @@ void takeCommandLine(Console& con, int argc, char** argv, Presentation presentat
 
 void startOn(Console& con, int argc, char** argv, Presentation presentation, const FrontendMaker& makeFrontend,
              AudioSink* speakerAudio) {
+  // A test that runs a program's main gave the console its headless front end already.
+  if (!con.detached && !con.onProcessDescriptors) {
+    takeCommandLine(con, argc, argv, presentation);
+    return;
+  }
   openClosedStandardDescriptors();
   takeCommandLine(con, argc, argv, presentation);
   catchProcessSignals();
