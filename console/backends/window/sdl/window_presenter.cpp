@@ -1,12 +1,35 @@
 #include "console/backends/window/sdl/window_presenter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace console::backends::window {
 
 namespace {
 constexpr int bytesPerPixel = 4;
+
+// Picture lines scaled by a whole number into a window surface of the picture's own format: each
+// dot repeated, each line copied. SDL's general scaler takes several times as long, and at a move
+// prompt this runs at every step of the palette's drift. False when the surface needs SDL's.
+bool scaleLinesByHand(const SDL_Surface* picture, SDL_Surface* target, const Viewport& v, int firstLine,
+                      int lineCount) {
+  if (v.scale < 1 || target->format->format != SDL_PIXELFORMAT_XRGB8888) return false;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  auto* targetBytes = static_cast<std::uint8_t*>(target->pixels);
+  auto lineStart = [&](int y_px) { return targetBytes + y_px * target->pitch + v.x_px * bytesPerPixel; };
+  const std::size_t scaledLineBytes = static_cast<std::size_t>(pictureWidth_px) * v.scale * bytesPerPixel;
+  for (int line = firstLine; line < firstLine + lineCount; ++line) {
+    const auto* from = static_cast<const std::uint32_t*>(picture->pixels) + line * (picture->pitch / bytesPerPixel);
+    const int top_px = v.y_px + line * v.scale;
+    auto* out = reinterpret_cast<std::uint32_t*>(lineStart(top_px));
+    for (int x = 0; x < pictureWidth_px; ++x) out = std::fill_n(out, v.scale, from[x]);
+    for (int copy = 1; copy < v.scale; ++copy)
+      std::memcpy(lineStart(top_px + copy), lineStart(top_px), scaledLineBytes);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
 }
+}  // namespace
 
 std::unique_ptr<WindowPresenter> WindowPresenter::open(const PresenterOptions& options, std::string& error) {
   std::unique_ptr<WindowPresenter> p(new WindowPresenter());
@@ -48,11 +71,17 @@ void WindowPresenter::upload(const TextRaster& raster, ChangedRows rows) {
   if (rows.empty()) return;
   SDL_Rect area{0, rows.first * cellHeight_px, pictureWidth_px, (rows.last - rows.first + 1) * cellHeight_px};
   if (picture_) {
-    for (int y = area.y; y < area.y + area.h; ++y)
-      std::copy_n(raster.pixels.data() + y * pictureWidth_px, pictureWidth_px,
-                  static_cast<std::uint32_t*>(picture_->pixels) + y * (picture_->pitch / bytesPerPixel));
-    dirtyFirst_ = std::min(dirtyFirst_, rows.first);
-    dirtyLast_ = std::max(dirtyLast_, rows.last);
+    // Rows between the first and the last changed one are often the same as before (the prompt
+    // above and the note below the board): those are left out of what goes to the display.
+    for (int row = rows.first; row <= rows.last; ++row) {
+      for (int y = row * cellHeight_px; y < (row + 1) * cellHeight_px; ++y) {
+        const std::uint32_t* from = raster.pixels.data() + y * pictureWidth_px;
+        auto* to = static_cast<std::uint32_t*>(picture_->pixels) + y * (picture_->pitch / bytesPerPixel);
+        if (std::equal(from, from + pictureWidth_px, to)) continue;
+        std::copy_n(from, pictureWidth_px, to);
+        dirtyRows_[static_cast<std::size_t>(row)] = true;
+      }
+    }
     return;
   }
   SDL_UpdateTexture(texture_, &area, raster.pixels.data() + area.y * pictureWidth_px, pictureWidth_px * bytesPerPixel);
@@ -80,7 +109,7 @@ void WindowPresenter::drawOnSurface(SDL_Surface* target, int firstRow, int lastR
   int top_px = v.y_px + from.y * v.height_px / pictureHeight_px;
   int bottom_px = v.y_px + (from.y + from.h) * v.height_px / pictureHeight_px;
   SDL_Rect to{v.x_px, top_px, v.width_px, bottom_px - top_px};
-  SDL_BlitScaled(picture_, &from, target, &to);
+  if (!scaleLinesByHand(picture_, target, v, from.y, from.h)) SDL_BlitScaled(picture_, &from, target, &to);
 }
 
 // Only the rows that changed are scaled into the window and sent to the display.
@@ -92,17 +121,25 @@ void WindowPresenter::presentOnSurface() {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     drawOnSurface(target, 0, pictureRows - 1);
     SDL_UpdateWindowSurface(window_);
-  } else if (dirtyFirst_ <= dirtyLast_) {
-    drawOnSurface(target, dirtyFirst_, dirtyLast_);
+  } else {
+    // Each run of changed rows is one band of the window.
     Viewport v = fitPicture(target->w, target->h);
-    int top_px = v.y_px + dirtyFirst_ * cellHeight_px * v.height_px / pictureHeight_px;
-    int bottom_px = v.y_px + (dirtyLast_ + 1) * cellHeight_px * v.height_px / pictureHeight_px;
-    SDL_Rect band{v.x_px, top_px, v.width_px, bottom_px - top_px};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    std::array<SDL_Rect, pictureRows> bands;
+    int bandCount = 0;
+    for (int first = 0; first < pictureRows; ++first) {
+      if (!dirtyRows_[static_cast<std::size_t>(first)]) continue;
+      int last = first;
+      while (last + 1 < pictureRows && dirtyRows_[static_cast<std::size_t>(last + 1)]) ++last;
+      drawOnSurface(target, first, last);
+      int top_px = v.y_px + first * cellHeight_px * v.height_px / pictureHeight_px;
+      int bottom_px = v.y_px + (last + 1) * cellHeight_px * v.height_px / pictureHeight_px;
+      bands[static_cast<std::size_t>(bandCount++)] = SDL_Rect{v.x_px, top_px, v.width_px, bottom_px - top_px};
+      first = last;
+    }
+    if (bandCount) SDL_UpdateWindowSurfaceRects(window_, bands.data(), bandCount);
   }
   wholeWindow_ = false;
-  dirtyFirst_ = pictureRows;
-  dirtyLast_ = -1;
+  dirtyRows_.fill(false);
   shownWidth_px_ = target->w;
   shownHeight_px_ = target->h;
 }

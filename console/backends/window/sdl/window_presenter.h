@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,8 @@ class WindowPresenter {
   SDL_Surface* picture_ = nullptr;  // the 720 x 400 picture when drawn without a renderer
   bool videoStarted_ = false;
   bool wholeWindow_ = true;
-  int dirtyFirst_ = pictureRows, dirtyLast_ = -1;  // cell rows uploaded since the last present
-  int shownWidth_px_ = 0, shownHeight_px_ = 0;     // the window surface's size at the last present
+  std::array<bool, pictureRows> dirtyRows_{};   // cell rows changed by uploads since the last present
+  int shownWidth_px_ = 0, shownHeight_px_ = 0;  // the window surface's size at the last present
 };
 
 }  // namespace console::backends::window
