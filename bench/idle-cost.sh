@@ -46,7 +46,7 @@ pids+=($feed)
 sleep 2
 klaxe=$(pgrep -P "$feed")
 terminal_title=$(measure "$klaxe")
-sleep 8  # the keys, and the computer's first move if it begins
+sleep 20  # the keys, and the computer's first move if it begins
 terminal_move=$(measure "$klaxe")
 kill "$klaxe"
 
@@ -66,7 +66,7 @@ sleep 1
 xdotool key --window "$window" Return
 sleep 1
 xdotool type --window "$window" n
-sleep 5
+sleep 18  # the computer's first move if it begins
 window_move=$(measure "$xklaxe")
 kill "$xklaxe"
 
