@@ -1,5 +1,7 @@
 #include "console/core/devices.h"
 
+#include <string_view>
+
 #include "console/core/text_mode.h"
 
 namespace console {
@@ -42,6 +44,52 @@ void recordSpeakerChange(Speaker& s, std::uint64_t time_us, std::uint32_t freque
 bool mouseInUse(const MouseDriver& m, std::uint64_t now_us) {
   if (!m.present) return false;
   return m.pointerVisible || (m.lastRead_us != ~0ull && now_us - m.lastRead_us < mouseInUseAfterRead_us);
+}
+
+std::uint8_t altScanCode(unsigned char c) {
+  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr std::uint8_t rowStarts[] = {0x10, 0x1E, 0x2C};
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  for (int r = 0; r < 3; ++r) {
+    std::size_t at = rows[r].find(static_cast<char>(c));
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(rowStarts[r] + at);
+  }
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
+  switch (c) {
+    case '0':
+      return 0x81;
+    case '-':
+      return 0x82;
+    case '=':
+      return 0x83;
+    case '[':
+      return 0x1A;
+    case ']':
+      return 0x1B;
+    case ';':
+      return 0x27;
+    case '\'':
+      return 0x28;
+    case '`':
+      return 0x29;
+    case '\\':
+      return 0x2B;
+    case ',':
+      return 0x33;
+    case '.':
+      return 0x34;
+    case '/':
+      return 0x35;
+    case '\r':
+      return 0x1C;
+    case '\t':
+      return 0xA5;
+    case 0x7F:
+    case 0x08:
+      return 0x0E;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace console

@@ -58,4 +58,8 @@ struct Speaker {
 };
 void recordSpeakerChange(Speaker& speaker, std::uint64_t time_us, std::uint32_t frequency_hz);
 
+// The scan code the keyboard BIOS gives for a key held with Alt (letters, digits, punctuation of
+// the US layout, either case), 0 when there is none.
+std::uint8_t altScanCode(unsigned char c);
+
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/core/cp437.h"
+#include "console/core/devices.h"
 
 namespace console {
 
@@ -86,53 +87,6 @@ InputEvent namedKeyEvent(NamedKey key, int modifiers) {
 
 // Modifier bits from xterm's parameter (1 = none); lock and super bits are ignored.
 int modifierBits(int parameter) { return parameter > 1 ? (parameter - 1) & (shiftBit | altBit | ctrlBit) : 0; }
-
-// The scan code the BIOS gives for a key held with Alt, 0 when there is none.
-std::uint8_t altScanCode(unsigned char c) {
-  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::uint8_t rowStarts[] = {0x10, 0x1E, 0x2C};
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  for (int r = 0; r < 3; ++r) {
-    std::size_t at = rows[r].find(static_cast<char>(c));
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(rowStarts[r] + at);
-  }
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
-  switch (c) {
-    case '0':
-      return 0x81;
-    case '-':
-      return 0x82;
-    case '=':
-      return 0x83;
-    case '[':
-      return 0x1A;
-    case ']':
-      return 0x1B;
-    case ';':
-      return 0x27;
-    case '\'':
-      return 0x28;
-    case '`':
-      return 0x29;
-    case '\\':
-      return 0x2B;
-    case ',':
-      return 0x33;
-    case '.':
-      return 0x34;
-    case '/':
-      return 0x35;
-    case '\r':
-      return 0x1C;
-    case '\t':
-      return 0xA5;
-    case 0x7F:
-    case 0x08:
-      return 0x0E;
-    default:
-      return 0;
-  }
-}
 
 // A byte that stands for itself. NUL is Ctrl+@, which the BIOS reports as an extended key.
 void emitControlOrAscii(InputDecoder& d, unsigned char c, std::vector<InputEvent>& out) {

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/core/cp437.h"
+#include "console/core/devices.h"
 
 namespace console::backends::window {
 
@@ -45,31 +46,9 @@ bool isKeypadDigitOrPoint(SDL_Keycode key) { return (key >= SDLK_KP_1 && key <= 
 KeyResult plain(std::uint8_t code) { return {KeyAction::key, {false, code}}; }
 KeyResult extended(std::uint8_t scanCode) { return {KeyAction::key, {true, scanCode}}; }
 
-// The scan code the BIOS gives for a letter, digit or punctuation key held with Alt; 0 for none.
+// The scan code the BIOS gives for a key held with Alt; 0 for none and for keys beyond ASCII.
 std::uint8_t altScanCode(SDL_Keycode key) {
-  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::uint8_t rowStarts[] = {0x10, 0x1E, 0x2C};
-  if (key >= 'a' && key <= 'z') {
-    for (int r = 0; r < 3; ++r) {
-      std::size_t at = rows[r].find(static_cast<char>(key));
-      if (at != std::string_view::npos) return static_cast<std::uint8_t>(rowStarts[r] + at);
-    }
-  }
-  if (key >= '1' && key <= '9') return static_cast<std::uint8_t>(0x78 + (key - '1'));
-  switch (key) {
-    case '0':
-      return 0x81;
-    case '-':
-      return 0x82;
-    case '=':
-      return 0x83;
-    case ',':
-      return 0x33;
-    case '.':
-      return 0x34;
-    default:
-      return 0;
-  }
+  return key > 0 && key < 0x80 ? console::altScanCode(static_cast<unsigned char>(key)) : 0;
 }
 
 // Enter, Escape, Backspace and Tab, each with what Shift, Ctrl and Alt make of it.
