@@ -23,6 +23,6 @@ for page in "$dir"/*.[1-9] "$dir"/*/*.[1-9]; do
     echo "FAIL $page: bytes beyond ASCII (lines above)"; failed=1
   fi
 done
-((pages == 6)) || { echo "FAIL: expected 6 manual pages (3 English, 3 German) in $dir, found $pages"; failed=1; }
+((pages == 8)) || { echo "FAIL: expected 8 manual pages (4 English, 4 German) in $dir, found $pages"; failed=1; }
 ((failed)) || echo "$pages manual pages render without warnings"
 exit $failed
