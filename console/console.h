@@ -46,10 +46,7 @@ int finishProgram(Console& con, int exitCode);
 // finishProgram does. Returns the code for main to return.
 int runToTheEnd(Console& con, int (*program)(Console&));
 
-// Ends the process: runs the exit hooks once, gives the terminal back, exits with `code`.
-[[noreturn]] void exitProgram(Console& con, int code);
-
-// Runs once on every end of the process (normal end, exitProgram, signals), before the console
+// Runs once on every end of the process (finishProgram, also after a signal), before the console
 // restores the terminal. Several hooks run newest first.
 void addExitHook(Console& con, std::function<void()> hook);
 

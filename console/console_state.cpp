@@ -44,7 +44,6 @@ Console::~Console() {
 void Console::attach(std::unique_ptr<OwnedFrontend> next) {
   frontend = next->parts();
   ownedFrontend = std::move(next);
-  detached = false;
 }
 
 }  // namespace console

@@ -1,6 +1,6 @@
 // What a Console is inside: the emulated machine, the front end that shows it and feeds it, and the
-// program's process services. For the console's own code and the headless front end of the tests;
-// programs only ever hold a console::Console&.
+// program's process services. Each main makes one here; the code below main only ever holds a
+// console::Console&.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -23,8 +23,7 @@ struct Console : Machine {
   // Replaces the front end; the console owns what it is given.
   void attach(std::unique_ptr<OwnedFrontend> frontend);
 
-  bool detached = true;  // still on the front end it was made with: a virtual clock, no input
-  Frontend frontend;     // the parts of `ownedFrontend`, with the audio sink of start if any
+  Frontend frontend;  // the parts of `ownedFrontend`, with the audio sink of start if any
   std::unique_ptr<OwnedFrontend> ownedFrontend;
   std::vector<std::string> words;
   std::vector<std::string> arguments;

@@ -126,11 +126,6 @@ int runToTheEnd(Console& con, int (*program)(Console&)) {
   return finishProgram(con, exitCode);
 }
 
-void exitProgram(Console& con, int code) {
-  leaveConsole(con, code);
-  std::_Exit(code);
-}
-
 void addExitHook(Console& con, std::function<void()> hook) { con.exitHooks.push_back(std::move(hook)); }
 void setBreakHandler(Console& con, std::function<void()> handler) {
   con.breakHandler = std::move(handler);
