@@ -208,12 +208,14 @@ void showSizeAndExtents(ConverterRun& run, long long dxfSize) {
 class ProgressLine final : public ConversionProgress {
  public:
   explicit ProgressLine(console::Console& console) : con(console) {}
+  // At the end of the input the console answers every read with Escape; that is nobody's key.
+  bool keyWaits() { return console::keyPressed(con) && !console::inputEnded(con); }
   bool polylinesEnded(std::int32_t polylineCount) override {
     console::writeInt(con, polylineCount, 6);
     console::carriageReturn(con);
-    // At the end of the input the console answers every read with Escape; that is nobody's key.
-    return console::keyPressed(con) && !console::inputEnded(con) && console::readKey(con) == console::keyEscape;
+    return keyWaits() && console::readKey(con) == console::keyEscape;
   }
+  bool mayAskToStop() override { return keyWaits(); }
 
  private:
   console::Console& con;
@@ -224,7 +226,7 @@ void convertClassic(ConverterRun& run, PlotInput input, ProgressLine& progress) 
   run.reader.input = input;
   writeHeader(run.output);
   run.plot = PlotState{};
-  runConversion(run.reader, run.output, run.plot, &progress);
+  runConversion(run.reader, run.output, run.plot, &progress, run.parallel.get());
   std::int32_t told = run.plot.polylineCount;
   closePolyline(run.output, run.plot);
   tellProgress(&progress, told, run.plot.polylineCount);
@@ -284,28 +286,43 @@ void runKurvolt(ConverterRun& run) {
   takeFileNames(run);
   showWhatHappens(run);
 
-  run.inputBuffer = std::make_unique<unsigned char[]>(ioBufferSize);
-  run.readAhead = std::make_unique<RingedFile>();
-  prepareReadAhead(*run.readAhead);
-  run.writer = std::make_unique<RingedFile>();
-  prepareBackgroundWriter(*run.writer);
   OpenFiles& files = run.files;
   files.plotFd = openPlotFile(run.plotFileName);
   if (files.plotFd < 0) failWith(con, inputErrorText);
   files.dxfFd = createDxfFile(run.dxfFileName, files.plotFd);
   if (files.dxfFd < 0) failWith(con, outputErrorText);
 
-  run.output = backgroundOutput(files.dxfFd, *run.writer);
-  PlotInput plotInput = isRegularFile(files.plotFd) ? readAheadInput(files.plotFd, *run.readAhead)
-                                                    : fileInput(files.plotFd, run.inputBuffer.get());
+  bool regularFile = isRegularFile(files.plotFd);
+  PlotInput plotInput;
+  if (regularFile && !run.hpgl2) {
+    run.parallel = std::make_unique<ParallelConversion>();
+    prepareParallelConversion(*run.parallel);
+    startParallelConversion(*run.parallel, files.plotFd, files.dxfFd, aheadConverterCount(), plotInput, run.output);
+  } else {
+    run.writer = std::make_unique<RingedFile>();
+    prepareBackgroundWriter(*run.writer);
+    run.output = backgroundOutput(files.dxfFd, *run.writer);
+    if (regularFile) {
+      run.readAhead = std::make_unique<RingedFile>();
+      prepareReadAhead(*run.readAhead);
+      plotInput = readAheadInput(files.plotFd, *run.readAhead);
+    } else {
+      run.inputBuffer = std::make_unique<unsigned char[]>(ioBufferSize);
+      plotInput = fileInput(files.plotFd, run.inputBuffer.get());
+    }
+  }
   ProgressLine progress(con);
   std::unique_ptr<Hpgl2Plotter> plotter;
   if (run.hpgl2)
     plotter = convertWithHpgl2(run, plotInput, progress);
   else
     convertClassic(run, plotInput, progress);
-  finishOutput(run.output);
   PlotInput& input = plotter ? plotter->input : run.reader.input;
+  if (run.parallel) {
+    if (!finishParallelConversion(*run.parallel, run.output)) run.output.writeFailed = true;
+  } else {
+    finishOutput(run.output);
+  }
   finishInput(input);
   closeFile(files.plotFd);
   if (!closeFile(files.dxfFd)) run.output.writeFailed = true;

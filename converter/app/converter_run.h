@@ -10,6 +10,7 @@
 #include "converter/core/dxf_output.h"
 #include "converter/core/dxf_writer.h"
 #include "converter/core/hpgl_reader.h"
+#include "converter/core/parallel_conversion.h"
 
 namespace converter {
 
@@ -37,6 +38,7 @@ struct ConverterRun {
   std::unique_ptr<unsigned char[]> inputBuffer;  // ioBufferSize bytes, for a plot that is no regular file
   std::unique_ptr<RingedFile> readAhead;         // the plot file's blocks and the thread that reads them
   std::unique_ptr<RingedFile> writer;            // the DXF file's blocks and the thread that writes them
+  std::unique_ptr<ParallelConversion> parallel;  // the classic reading of a regular file, on every core
   HpglReader reader;
   PlotState plot;
   DxfOutput output;

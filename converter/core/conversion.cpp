@@ -76,15 +76,24 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
 
 }  // namespace
 
-void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress) {
+ConversionStep convertNextCommand(HpglReader& reader, DxfOutput& output, PlotState& plot) {
+  PlotCommand command = nextCommand(reader);
+  if (!reader.mnemonicRecognised && !reader.hasNumbers) return {command, false};
+  std::int32_t first = reader.firstNumber, second = reader.secondNumber;
+  applyCommand(output, plot, command, reader.hasNumbers, first, second);
+  if (reader.hasNumbers && (command == PlotCommand::PD || (command == PlotCommand::PA && plot.polylineOpen)))
+    continuePolyline(reader, output, plot, first, second);
+  return {command, true};
+}
+
+void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress,
+                   ConvertedAhead* ahead) {
   std::int32_t told = plot.polylineCount;
   do {
-    PlotCommand command = nextCommand(reader);
-    if (!reader.mnemonicRecognised && !reader.hasNumbers) continue;
-    std::int32_t first = reader.firstNumber, second = reader.secondNumber;
-    applyCommand(output, plot, command, reader.hasNumbers, first, second);
-    if (reader.hasNumbers && (command == PlotCommand::PD || (command == PlotCommand::PA && plot.polylineOpen)))
-      continuePolyline(reader, output, plot, first, second);
+    convertNextCommand(reader, output, plot);
+    if (ahead != nullptr && reader.input.bytes == ahead->resumeAt && ahead->resumeAt != nullptr &&
+        !(progress != nullptr && progress->mayAskToStop()))
+      ahead->arrived(reader, output, plot);
     if (tellProgress(progress, told, plot.polylineCount)) return;
   } while (!reader.endOfInput);
 }

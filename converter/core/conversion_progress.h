@@ -10,6 +10,9 @@ class ConversionProgress {
   // Told after an instruction that ended polylines, with the count so far; true asks the
   // conversion to stop before the next instruction.
   virtual bool polylinesEnded(std::int32_t polylineCount) = 0;
+  // True when the next polylinesEnded may ask to stop (a key waits): the conversion then goes on
+  // instruction by instruction, so that it stops where it would have on one thread.
+  virtual bool mayAskToStop() { return false; }
 
  protected:
   ~ConversionProgress() = default;

@@ -22,7 +22,9 @@ DxfOutput backgroundOutput(int fd, RingedFile& writer) {
 }
 
 void flushOutput(DxfOutput& output) {
-  if (output.writer != nullptr)
+  if (output.sink != nullptr)
+    output.buffer = output.sink->handOver(output.buffer, output.used);
+  else if (output.writer != nullptr)
     output.buffer = handOverBlock(*output.writer, output.used);
   else if (output.memory != nullptr)
     output.memory->append(output.buffer, output.used);

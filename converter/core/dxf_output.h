@@ -13,10 +13,20 @@ namespace converter {
 
 struct RingedFile;
 
+// Takes the filled buffers of an output in order, and gives the next buffer to fill.
+class OutputSink {
+ public:
+  virtual char* handOver(char* filled, std::size_t length) = 0;
+
+ protected:
+  ~OutputSink() = default;
+};
+
 struct DxfOutput {
   int fd = -1;
   std::string* memory = nullptr;  // used instead of the file when set
   RingedFile* writer = nullptr;   // writes the file's blocks when set
+  OutputSink* sink = nullptr;     // takes the filled buffers when set
   char* buffer = nullptr;         // `capacity` bytes
   std::size_t capacity = ioBufferSize;
   std::size_t used = 0;

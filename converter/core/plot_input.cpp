@@ -41,6 +41,17 @@ void finishInput(PlotInput& input) {
 
 bool refillInput(PlotInput& input) {
   if (input.ended) return false;
+  if (input.source != nullptr) {
+    std::size_t length = 0;
+    bool failed = false;
+    if (input.source->nextBlock(input.bytes, length, failed)) {
+      input.limit = input.bytes + length;
+      return true;
+    }
+    input.readFailed = failed;
+    input.ended = true;
+    return false;
+  }
   if (input.readAhead != nullptr) {
     std::size_t length = 0;
     if (nextReadBlock(*input.readAhead, input.bytes, length)) {

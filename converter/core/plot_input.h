@@ -11,6 +11,16 @@ constexpr unsigned char endOfTextMarker = 0x1A;  // Ctrl-Z, the end of a DOS tex
 
 struct RingedFile;
 
+// Hands a file's blocks to an input in order, each kept until the next is asked for.
+class BlockSource {
+ public:
+  // The next block; false at the end of the file, with `failed` set when a read failed.
+  virtual bool nextBlock(const unsigned char*& bytes, std::size_t& length, bool& failed) = 0;
+
+ protected:
+  ~BlockSource() = default;
+};
+
 struct PlotInput {
   int fd = -1;                           // no file: `bytes` is all there is
   unsigned char* storage = nullptr;      // ioBufferSize bytes that refills read into
@@ -19,6 +29,7 @@ struct PlotInput {
   const unsigned char* limit = nullptr;  // ...to here
   bool ended = false;                    // nothing more will be read
   bool readFailed = false;               // the end came from a failed read
+  BlockSource* source = nullptr;         // refills take its blocks instead when set
 };
 
 // Reads the whole input from memory (tests, fuzzing); the caller keeps the bytes alive.

@@ -223,14 +223,15 @@ TEST_F(ConverterRunTest, EscapeEndsTheConversionWithACompleteFile) {
   for (int i = 0; i < 5000; ++i) hpgl += "PU0,0;PD" + std::to_string(i) + ",40;";
   writeFile(dir / "LONG.PLT", hpgl);
   Result result = run({path("LONG.PLT"), path("LONG.DXF")},
-                      Script().waitFor("    10 Polylinien geschrieben.").key(console::keyEscape));
+                      Script().waitFor("     0 Polylinien geschrieben.").key(console::keyEscape));
   EXPECT_EQ(result.exitCode, 0);
   std::string dxf = readFile(dir / "LONG.DXF");
   EXPECT_TRUE(dxf.ends_with("0\r\nENDSEC\r\n0\r\nEOF\r\n"));
   std::size_t polylines = 0;
   for (std::size_t at = dxf.find("POLYLINE"); at != std::string::npos; at = dxf.find("POLYLINE", at + 1)) ++polylines;
-  EXPECT_GE(polylines, 10u);
-  EXPECT_LT(polylines, 5000u);
+  // Seen where the first polyline ends, as on one thread: blocks converted ahead are not taken over
+  // while a key waits.
+  EXPECT_EQ(polylines, 1u);
   EXPECT_TRUE(screenHas(result, std::to_string(polylines) + " Polylinien geschrieben."));
   EXPECT_TRUE(screenHas(result, " LONG.DXF hat " + std::to_string(dxf.size()) + " Byte."));
 
