@@ -29,6 +29,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   std::int32_t vertices = 0;
   bool penDownFollowed = false;
   char* out = output.buffer + output.used;
+  const PlotterUnitText* texts = plotterUnitTexts();
   for (;;) {
     const unsigned char* start = at;
     if (lookahead != ',') {
@@ -47,7 +48,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
       flushOutput(output);
       out = output.buffer + output.used;
     }
-    out = putPairVertex(out, nextX, nextY);
+    out = putPairVertex(out, nextX, nextY, texts);
     x = nextX;
     y = nextY;
     minX = std::min(minX, x);
@@ -67,8 +68,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   reader.secondNumber = y;
   reader.endOfInput = atEnd(input);
   plot.vertexCount += vertices;
-  plot.penX = drawingUnits(x);
-  plot.penY = drawingUnits(y);
+  setPen(plot, x, y);
   // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
   includeInExtents(plot, drawingUnits(minX), drawingUnits(minY));
   includeInExtents(plot, drawingUnits(maxX), drawingUnits(maxY));

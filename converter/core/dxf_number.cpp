@@ -1,6 +1,7 @@
 #include "dxf_number.h"
 
 #include <cmath>
+#include <memory>
 
 #include "support/number_format.h"
 
@@ -42,6 +43,18 @@ char* putManyDigits(char* at, std::uint64_t value) {
   else
     first[-1] = static_cast<char>('0' + value);
   return end;
+}
+
+const PlotterUnitText* plotterUnitTexts() {
+  static const std::unique_ptr<PlotterUnitText[]> texts = [] {
+    auto made = std::make_unique<PlotterUnitText[]>(tabledPlotterUnits);
+    for (std::int32_t units = 0; units < tabledPlotterUnits; ++units) {
+      char* end = putPlotterUnits(made[units].data(), units);
+      made[units][7] = static_cast<char>(end - made[units].data());
+    }
+    return made;
+  }();
+  return texts.get();
 }
 
 std::size_t formatThousandths(char* out, std::uint64_t thousandths, bool negative) {

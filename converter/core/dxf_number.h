@@ -70,6 +70,23 @@ inline char* putPlotterUnits(char* at, std::int32_t units) {
   return at + 4;
 }
 
+// The texts of putPlotterUnits for 0 to tabledPlotterUnits - 1 units (below a metre), made once:
+// seven bytes for the text and its length in the eighth.
+constexpr std::int32_t tabledPlotterUnits = 40000;
+using PlotterUnitText = std::array<char, 8>;
+static_assert(sizeof(PlotterUnitText) <= maxPlotterUnitsLength, "writes no further than the longest text");
+const PlotterUnitText* plotterUnitTexts();
+
+// putPlotterUnits through the table for the values it holds. Writes eight bytes whatever the
+// length, never more than the longest text.
+inline char* putPlotterUnits(char* at, std::int32_t units, const PlotterUnitText* texts) {
+  if (static_cast<std::uint32_t>(units) >= static_cast<std::uint32_t>(tabledPlotterUnits))
+    return putPlotterUnits(at, units);
+  const PlotterUnitText& text = texts[units];
+  std::memcpy(at, text.data(), text.size());
+  return at + text[7];
+}
+
 inline std::size_t formatPlotterUnits(char* out, std::int32_t units) {
   return static_cast<std::size_t>(putPlotterUnits(out, units) - out);
 }

@@ -41,7 +41,7 @@ void writeVertex(DxfOutput& output, PlotState& plot, double x, double y) {
 
 void writePairVertex(DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
   char* begin = reserveOutput(output, maxPairVertexLength);
-  output.used += static_cast<std::size_t>(putPairVertex(begin, x, y) - begin);
+  output.used += static_cast<std::size_t>(putPairVertex(begin, x, y, plotterUnitTexts()) - begin);
   ++plot.vertexCount;
 }
 
@@ -49,7 +49,13 @@ void openPolyline(DxfOutput& output, PlotState& plot) {
   plot.polylineOpen = true;
   plot.vertexCount = 1;
   appendOutput(output, polylineRecord);
-  writePoint(output, vertexStart, plot.penX, plot.penY);
+  if (plot.penOnUnits) {
+    char* begin = reserveOutput(output, maxPairVertexLength);
+    output.used +=
+        static_cast<std::size_t>(putPairVertex(begin, plot.penUnitsX, plot.penUnitsY, plotterUnitTexts()) - begin);
+  } else {
+    writePoint(output, vertexStart, plot.penX, plot.penY);
+  }
 }
 
 void writeCircle(DxfOutput& output, PlotState& plot) {
@@ -92,8 +98,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool 
   switch (command) {
     case PlotCommand::PA:
       if (!hasNumbers) return;
-      plot.penX = drawingUnits(firstNumber);
-      plot.penY = drawingUnits(secondNumber);
+      setPen(plot, firstNumber, secondNumber);
       if (plot.polylineOpen) {
         writePairVertex(output, plot, firstNumber, secondNumber);
         includeInExtents(plot, plot.penX, plot.penY);
@@ -103,8 +108,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool 
       if (!plot.polylineOpen) openPolyline(output, plot);
       if (!hasNumbers) return;
       includeInExtents(plot, plot.penX, plot.penY);
-      plot.penX = drawingUnits(firstNumber);
-      plot.penY = drawingUnits(secondNumber);
+      setPen(plot, firstNumber, secondNumber);
       includeInExtents(plot, plot.penX, plot.penY);
       writePairVertex(output, plot, firstNumber, secondNumber);
       return;
@@ -112,6 +116,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool 
       if (!hasNumbers) return;
       plot.penX += drawingUnits(firstNumber);
       plot.penY += drawingUnits(secondNumber);
+      plot.penOnUnits = false;
       if (plot.polylineOpen) {
         writeVertex(output, plot, plot.penX, plot.penY);
         includeInExtents(plot, plot.penX, plot.penY);
@@ -120,8 +125,7 @@ void applyCommand(DxfOutput& output, PlotState& plot, PlotCommand command, bool 
     case PlotCommand::PU:
       closePolyline(output, plot);
       if (!hasNumbers) return;
-      plot.penX = drawingUnits(firstNumber);
-      plot.penY = drawingUnits(secondNumber);
+      setPen(plot, firstNumber, secondNumber);
       return;
     case PlotCommand::CI:
       closePolyline(output, plot);

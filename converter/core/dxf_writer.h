@@ -41,6 +41,11 @@ static_assert(headerFieldOffset(0) == 39 && headerFieldOffset(headerPatchCount -
 struct PlotState {
   double penX = 0.0;  // drawing units
   double penY = 0.0;
+  // The pen stands at whole plotter units (set by a pair, not moved by PR): its point is written
+  // from them, the same text as from penX and penY, without the floating-point formatting.
+  bool penOnUnits = true;
+  std::int32_t penUnitsX = 0;
+  std::int32_t penUnitsY = 0;
   bool polylineOpen = false;
   std::int32_t vertexCount = 0;
   double tickHalfLength = 0.5;
@@ -71,17 +76,26 @@ static_assert(vertexStart.size() + 2 * maxPlotterUnitsLength + lineEnd.size() + 
 
 // The VERTEX record at the point of a number pair, the same text as for (x / 40, y / 40) written
 // without going through the floating-point value; gives its end.
-inline char* putPairVertex(char* at, std::int32_t x, std::int32_t y) {
+inline char* putPairVertex(char* at, std::int32_t x, std::int32_t y, const PlotterUnitText* texts) {
   at = putText(at, vertexStart);
-  at = putPlotterUnits(at, x);
+  at = putPlotterUnits(at, x, texts);
   at = putText(at, secondCoordinate);
-  at = putPlotterUnits(at, y);
+  at = putPlotterUnits(at, y, texts);
   return putText(at, lineEnd);
 }
 
 // Plotter units to drawing units.
 inline double drawingUnits(std::int32_t plotterUnits) {
   return static_cast<double>(plotterUnits) / unitsPerDrawingUnit;
+}
+
+// The pen moved to a pair of plotter units.
+inline void setPen(PlotState& plot, std::int32_t x, std::int32_t y) {
+  plot.penX = drawingUnits(x);
+  plot.penY = drawingUnits(y);
+  plot.penOnUnits = true;
+  plot.penUnitsX = x;
+  plot.penUnitsY = y;
 }
 
 inline void includeInExtents(PlotState& plot, double x, double y) {

@@ -38,8 +38,7 @@ void startAt(const ResumePoint& start, HpglReader& reader, PlotState& plot) {
   reader.secondNumber = start.y;
   reader.hasNumbers = true;
   reader.mnemonicRecognised = true;
-  plot.penX = drawingUnits(start.x);
-  plot.penY = drawingUnits(start.y);
+  setPen(plot, start.x, start.y);
 }
 
 // Everything the calls after the resume point read of the conversion's state, as the part assumed it.
@@ -52,18 +51,16 @@ bool continuesAsAssumed(const HpglReader& reader, const PlotState& plot, const A
 
 // The part's counters and extents added to the conversion's, and its end state taken over.
 void takeOverPlot(PlotState& plot, const PlotState& partPlot, bool setsTicks) {
-  plot.minX = std::min(plot.minX, partPlot.minX);
-  plot.minY = std::min(plot.minY, partPlot.minY);
-  plot.maxX = std::max(plot.maxX, partPlot.maxX);
-  plot.maxY = std::max(plot.maxY, partPlot.maxY);
-  plot.polylineCount += partPlot.polylineCount;
-  if (partPlot.circleCount > 0) plot.circleRadius = partPlot.circleRadius;
-  plot.circleCount += partPlot.circleCount;
-  if (setsTicks) plot.tickHalfLength = partPlot.tickHalfLength;
-  plot.penX = partPlot.penX;
-  plot.penY = partPlot.penY;
-  plot.polylineOpen = partPlot.polylineOpen;
-  plot.vertexCount = partPlot.vertexCount;
+  PlotState merged = partPlot;
+  merged.minX = std::min(plot.minX, partPlot.minX);
+  merged.minY = std::min(plot.minY, partPlot.minY);
+  merged.maxX = std::max(plot.maxX, partPlot.maxX);
+  merged.maxY = std::max(plot.maxY, partPlot.maxY);
+  merged.polylineCount += plot.polylineCount;
+  merged.circleCount += plot.circleCount;
+  if (partPlot.circleCount == 0) merged.circleRadius = plot.circleRadius;
+  if (!setsTicks) merged.tickHalfLength = plot.tickHalfLength;
+  plot = merged;
 }
 
 void takeOverReader(HpglReader& reader, const HpglReader& partReader) {
@@ -82,7 +79,7 @@ char* takeBuffer(PieceBuffers& buffers) {
     buffers.free.pop_back();
     return buffer;
   }
-  buffers.all.push_back(std::make_unique<char[]>(pieceBufferSize));
+  buffers.all.push_back(std::make_unique_for_overwrite<char[]>(pieceBufferSize));
   return buffers.all.back().get();
 }
 
@@ -218,9 +215,7 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
   ResumePoint start = firstResumePoint(block, end);
   if (start.at == nullptr) return;
   ResumePoint last = lastResumePoint(start.at, end);
-  // A Ctrl-Z ends the plot there: the reading alone deals with it.
-  if (last.at == nullptr || std::memchr(start.at, endOfTextMarker, static_cast<std::size_t>(last.at - start.at)))
-    return;
+  if (last.at == nullptr) return;
 
   HpglReader reader;
   reader.input = memoryInput(start.at, static_cast<std::size_t>(last.at - start.at));
@@ -241,8 +236,9 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
   } while (!reader.endOfInput && part.pieces.size() < maxPiecesPerPart);
   flushOutput(output);
   giveBackBuffer(buffers, output.buffer);
-  // A call that reached past the part's end saw an end the plot does not have there.
-  if (reader.lookahead == endOfTextMarker) {
+  // A call that reached past the part's end saw an end the plot does not have there; a Ctrl-Z,
+  // which moved the limit to itself, ends the plot there, and the reading alone deals with that.
+  if (reader.lookahead == endOfTextMarker || reader.input.limit != last.at) {
     giveBackPieces(part, buffers);
     return;
   }
@@ -301,7 +297,7 @@ void prepareParallelConversion(ParallelConversion& conversion, std::size_t block
   conversion.blockSize = blockSize;
   conversion.blockCount = std::max(blockCount, 2);
   auto count = static_cast<std::size_t>(conversion.blockCount);
-  conversion.blocks = std::make_unique<unsigned char[]>(blockSize * count);
+  conversion.blocks = std::make_unique_for_overwrite<unsigned char[]>(blockSize * count);
   conversion.lengths.assign(count, 0);
   conversion.parts = std::vector<AheadPart>(count);
 }

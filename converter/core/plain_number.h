@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace converter {
 
@@ -14,6 +17,20 @@ struct LeadingDigits {
   int count;
   std::uint32_t value;
 };
+
+// The value of the `count` digits (1 to 7) at `at`, which may be followed by anything.
+inline std::uint32_t digitsValue(const unsigned char* at, int count) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // The digits' values moved to the top, zeros before them, then combined pairwise: 2, 4, 8 digits.
+  std::uint64_t digits = (word - 0x30 * ones) << (64 - 8 * count);
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t pairs = 0x000000FF000000FF;
+  digits = ((digits & pairs) * (100 + (1000000ull << 32)) + ((digits >> 16) & pairs) * (1 + (10000ull << 32))) >> 32;
+  return static_cast<std::uint32_t>(digits);
+}
 
 inline LeadingDigits leadingDigits(const unsigned char* at) {
   constexpr std::uint64_t ones = 0x0101010101010101;
@@ -55,12 +72,45 @@ inline bool endsPlainNumber(unsigned char c) { return c > 0x20 && c != '-'; }
 
 // A pair of plain numbers joined by ",", at `at`: gives where the byte that ends it stands, or null
 // for any other text.
-inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+inline const unsigned char* plainPairOneByOne(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
   at = plainNumber(at, first);
   if (at == nullptr || *at != ',') return nullptr;
   at = plainNumber(at + 1, second);
   if (at == nullptr || !endsPlainNumber(*at)) return nullptr;
   return at;
 }
+
+#if defined(__SSE2__)
+// The same from one look at sixteen bytes: where the digits end is known for both numbers at once,
+// so the two values are worked out side by side rather than one after the other.
+inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  __m128i nonDigit = _mm_cmpeq_epi8(_mm_max_epu8(offsets, _mm_set1_epi8(10)), offsets);
+  auto nonDigits = static_cast<unsigned>(_mm_movemask_epi8(nonDigit));
+  unsigned firstNegative = at[0] == '-';
+  int firstEnd = std::countr_zero((nonDigits | 0x10000u) & ~firstNegative);
+  int firstCount = firstEnd - static_cast<int>(firstNegative);
+  if (firstCount < 1 || firstCount > 7 || at[firstEnd] != ',') return nullptr;
+  int secondStart = firstEnd + 1;
+  unsigned secondNegative = at[secondStart] == '-';
+  // A bit past the sixteen bytes stops the count there: a second number that reaches it is left
+  // to the careful way.
+  unsigned rest = ((nonDigits | 0x10000u) >> secondStart) & ~secondNegative;
+  int secondEnd = secondStart + std::countr_zero(rest);
+  int secondCount = secondEnd - secondStart - static_cast<int>(secondNegative);
+  if (secondEnd >= 16) return plainPairOneByOne(at, first, second);
+  if (secondCount < 1 || secondCount > 7 || !endsPlainNumber(at[secondEnd])) return nullptr;
+  auto firstValue = static_cast<std::int32_t>(digitsValue(at + firstNegative, firstCount));
+  auto secondValue = static_cast<std::int32_t>(digitsValue(at + secondStart + secondNegative, secondCount));
+  first = firstNegative ? -firstValue : firstValue;
+  second = secondNegative ? -secondValue : secondValue;
+  return at + secondEnd;
+}
+#else
+inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+  return plainPairOneByOne(at, first, second);
+}
+#endif
 
 }  // namespace converter
