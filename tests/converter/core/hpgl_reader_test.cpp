@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "converter/core/hpgl_reader.h"
+#include "converter/core/plain_number.h"
 #include "tests/converter/test_files.h"
 
 namespace converter {
@@ -160,6 +161,25 @@ TEST(ReaderNumbers, AnyTextOfSignsDigitsAndBlanks) {
     ASSERT_EQ(reader.firstNumber, numberFromText(withoutBlanks(first))) << hpgl;
     ASSERT_EQ(reader.secondNumber, pair ? numberFromText(withoutBlanks(second)) : 0) << hpgl;
     ASSERT_EQ(nextCommand(reader), PlotCommand::PU) << hpgl;  // the ";" ended the numbers
+  }
+}
+
+// The pair reader that looks at sixteen bytes at once against the one that reads one number after
+// the other: the same end and the same values for any text of digits, signs and separators.
+TEST(ReaderNumbers, PairsReadAtOnceAsOneNumberAfterTheOther) {
+  std::mt19937 random(17);
+  const std::string alphabet = "0123456789012345678901234567890123456789--,,,;; .\x1A";
+  for (int i = 0; i < 300000; ++i) {
+    std::string text(plainNumbersRoom, '0');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    auto at = reinterpret_cast<const unsigned char*>(text.data());
+    std::int32_t first = 0, second = 0, oneFirst = 0, oneSecond = 0;
+    const unsigned char* end = plainPair(at, first, second);
+    const unsigned char* oneEnd = plainPairOneByOne(at, oneFirst, oneSecond);
+    ASSERT_EQ(end, oneEnd) << text;
+    if (end == nullptr) continue;
+    ASSERT_EQ(first, oneFirst) << text;
+    ASSERT_EQ(second, oneSecond) << text;
   }
 }
 
