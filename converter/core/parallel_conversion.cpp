@@ -263,7 +263,26 @@ bool ParallelConversion::nextBlock(const unsigned char*& bytes, std::size_t& len
       failed = readFailed;
       return false;
     }
-    changed.wait(lock, [&] { return part.blockIndex == index; });
+    if (nextUnclaimed == index) {
+      // No thread has taken the block on: the reading converts it itself, as it comes.
+      ++nextUnclaimed;
+      part.usable = false;
+      part.blockIndex = index;
+    }
+    // While a thread converts the block, the reading converts the next ones ahead as they do.
+    while (part.blockIndex != index) {
+      if (nextUnclaimed >= blocksRead) {
+        changed.wait(lock);
+        continue;
+      }
+      std::uint64_t ahead = nextUnclaimed++;
+      lock.unlock();
+      AheadPart& aheadPart = partOf(*this, ahead);
+      convertAhead(aheadPart, blockAt(*this, ahead), lengths[ahead % static_cast<std::uint64_t>(blockCount)], buffers);
+      lock.lock();
+      aheadPart.blockIndex = ahead;
+      changed.notify_all();
+    }
   }
   ++blocksTaken;
   bytes = blockAt(*this, index);
@@ -314,7 +333,7 @@ void startParallelConversion(ParallelConversion& conversion, int plotFd, int dxf
   output.sink = &conversion;
   output.capacity = pieceBufferSize;
   output.buffer = takeBuffer(conversion.buffers);
-  for (int i = 0; i < std::max(converterCount, 1); ++i)
+  for (int i = 0; i < converterCount; ++i)
     conversion.converters.push_back(startThread(convertBlocksAhead, &conversion));
 }
 
@@ -328,7 +347,7 @@ bool finishParallelConversion(ParallelConversion& conversion, DxfOutput& output)
 
 int aheadConverterCount() {
   unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 4u));
+  return static_cast<int>(std::clamp(cores, 1u, 4u)) - 1;
 }
 
 }  // namespace converter

@@ -103,7 +103,8 @@ struct ParallelConversion final : BlockSource, ConvertedAhead, OutputSink {
 void prepareParallelConversion(ParallelConversion& conversion, std::size_t blockSize = parallelBlockSize,
                                int blockCount = parallelBlockCount);
 
-// Starts converting ahead on `converterCount` threads; gives the input of `plotFd` and the output
+// Starts converting ahead on `converterCount` threads (none: the reading converts every block
+// itself); gives the input of `plotFd` and the output
 // to `dxfFd` for runConversion(…, &conversion).
 void startParallelConversion(ParallelConversion& conversion, int plotFd, int dxfFd, int converterCount,
                              PlotInput& input, DxfOutput& output);
@@ -112,7 +113,8 @@ void startParallelConversion(ParallelConversion& conversion, int plotFd, int dxf
 // write succeeded.
 bool finishParallelConversion(ParallelConversion& conversion, DxfOutput& output);
 
-// Threads that convert ahead on this machine: one per core, at most four.
+// Threads that convert ahead on this machine besides the reading, which converts as well: one per
+// further core, at most three.
 int aheadConverterCount();
 
 }  // namespace converter

@@ -117,14 +117,14 @@ struct Layout {
   int blockCount;
   int converters;
 };
-const Layout layouts[] = {{48, 2, 1}, {97, 3, 2}, {256, 5, 3}, {4096, 4, 2}, {parallelBlockSize, 5, 2}};
+const Layout layouts[] = {{48, 2, 1}, {97, 3, 2}, {256, 5, 3}, {333, 3, 0}, {4096, 4, 1}, {parallelBlockSize, 5, 2}};
 
 TEST_F(ParallelConversionTest, DrawingsComeOutAsOnOneThread) {
   std::mt19937 random(7);
   std::string hpgl = drawingText(random, 3000);
   for (const Layout& layout : layouts)
     expectSameAsOneThread(hpgl, layout.blockSize, layout.blockCount, layout.converters,
-                          layout.blockSize < hpgl.size() / 2);
+                          layout.blockSize < hpgl.size() / 2 && layout.converters > 0);
 }
 
 TEST_F(ParallelConversionTest, MixedAndMalformedTextComesOutAsOnOneThread) {
