@@ -65,6 +65,23 @@ void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint
 void addPenVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point);
 void endPenPolyline(DxfOutput& output, PenDrawing& drawing);
 
+// Room putPenUnitsVertex needs.
+constexpr std::size_t maxPenUnitsVertexLength = 96;
+
+// The VERTEX record addPenVertex writes for the page point (x / 40, y / 40) of an open polyline,
+// written from the plotter units without going through the floating-point value; gives its end.
+// The caller counts the vertex and includes it in the extents.
+inline char* putPenUnitsVertex(char* at, const PenDrawing& drawing, std::int32_t x, std::int32_t y,
+                               const PlotterUnitText* texts) {
+  at = putText(at, "0\r\nVERTEX\r\n");
+  at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
+  at = putText(at, "10\r\n");
+  at = putPlotterUnits(at, x, texts);
+  at = putText(at, "\r\n20\r\n");
+  at = putPlotterUnits(at, y, texts);
+  return putText(at, "\r\n");
+}
+
 void writePenCircle(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius);
 // Counter-clockwise from startDegrees to endDegrees.
 void writePenArc(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint centre, double radius, double startDegrees,

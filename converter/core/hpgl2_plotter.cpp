@@ -1,13 +1,16 @@
 #include "hpgl2_plotter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "hpgl2_drawing.h"
 #include "hpgl2_geometry.h"
 #include "hpgl2_labels.h"
 #include "hpgl2_lexer.h"
 #include "hpgl2_pens.h"
+#include "plain_number.h"
 
 namespace converter {
 
@@ -30,6 +33,56 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
   plotter.polygon.clear();
 }
 
+// The pairs that follow a drawn pair on an unscaled, unturned page in absolute units, while they
+// are plain (whole numbers of at most seven digits, "," between them, "," or ";" after): the same
+// records, counts, extents and pen as a moveTo for each, in one pass. Anything else is left to
+// the careful reading.
+void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output) {
+  PenDrawing& drawing = plotter.drawing;
+  if (plotter.relative || plotter.frame.scaling || plotter.frame.rotationDegrees != 0 || plotter.polygonMode ||
+      !plotter.penDown || !drawing.polylineOpen || plotter.label.symbol != 0)
+    return;
+  PlotInput& input = plotter.input;
+  const unsigned char* at = input.bytes;
+  const PlotterUnitText* texts = plotterUnitTexts();
+  char* out = output.buffer + output.used;
+  std::int32_t x = 0, y = 0, minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  int vertices = 0;
+  for (;;) {
+    if (input.limit - at < plainNumbersRoom + 1 || *at != ',') break;
+    std::int32_t nextX, nextY;
+    const unsigned char* end = plainPair(at + 1, nextX, nextY);
+    if (end == nullptr || (*end != ',' && *end != ';')) break;
+    // "-0" keeps its sign in the careful reading, and a signed zero shows in the extents.
+    if ((nextX == 0 || nextY == 0) && std::memchr(at + 1, '-', static_cast<std::size_t>(end - at - 1)) != nullptr)
+      break;
+    if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPenUnitsVertexLength)) {
+      output.used = static_cast<std::size_t>(out - output.buffer);
+      flushOutput(output);
+      out = output.buffer + output.used;
+    }
+    out = putPenUnitsVertex(out, drawing, nextX, nextY, texts);
+    x = nextX;
+    y = nextY;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+    ++vertices;
+    at = end;
+  }
+  output.used = static_cast<std::size_t>(out - output.buffer);
+  if (vertices == 0) return;
+  input.bytes = at;
+  drawing.polylineVertices += vertices;
+  drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
+  // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
+  includeInExtents(drawing.totals, minX / plotterUnitsPerMillimetre, minY / plotterUnitsPerMillimetre);
+  includeInExtents(drawing.totals, maxX / plotterUnitsPerMillimetre, maxY / plotterUnitsPerMillimetre);
+  plotter.pen = plotter.carriageReturn = {static_cast<double>(x), static_cast<double>(y)};
+  plotter.dotPending = false;
+}
+
 // PA, PR, PD and PU with their coordinate pairs.
 void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, bool down) {
   if (changesPen) {
@@ -48,6 +101,7 @@ void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, 
         plotter.relative ? plotter.pen + deltaToPlotter(plotter.frame, given) : toPlotter(plotter.frame, given);
     moveTo(plotter, output, target, plotter.penDown);
     symbolAtPen(plotter, output);
+    continueStroke(plotter, output);
   }
   if (!any && changesPen && down && !plotter.polygonMode && !plotter.drawing.polylineOpen) plotter.dotPending = true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,32 @@ TEST(Hpgl2Reading, WholeNumbersReadAtOnceAsDigitByDigit) {
   const std::string quick = "IN;SP2;PU-0,0;PD1234567,-40,-0,9999999;PR40,-80;CI120;";
   const std::string careful = "IN;SP2;PU-0.,+0;PD+1234567,-40.0,-0.0,+9999999.;PR+40,-80.;CI+120;";
   EXPECT_EQ(converter::convertHpgl2InMemory(quick + pens).dxf, converter::convertHpgl2InMemory(careful + pens).dxf);
+}
+
+// A run of pairs in one instruction is drawn in one pass while it stays plain; one pair per
+// instruction goes the careful way. Both give the same file, in every state of the page and with
+// numbers that leave the quick way halfway ("-0", points, blanks, long numbers).
+TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
+  std::mt19937 random(29);
+  const std::string states[] = {"", "PR;", "SC0,100,0,100;", "RO90;", "SM*;", "PM0;"};
+  const std::string odd[] = {"-0", "0", "12.5", "7 ", "00000012", "-3"};
+  auto coordinate = [&]() {
+    if (random() % 12 == 0) return odd[random() % std::size(odd)];
+    std::string digits = std::to_string(random() % 30000);
+    return random() % 5 == 0 ? "-" + digits : digits;
+  };
+  for (const std::string& state : states) {
+    std::string run = "IN;SP3;" + state + "PU100,100;PD", single = "IN;SP3;" + state + "PU100,100;";
+    for (int i = 0; i < 400; ++i) {
+      std::string pair = coordinate() + "," + coordinate();
+      run += (i ? "," : "") + pair;
+      single += "PD" + pair + ";";
+    }
+    // CP returns to where the last pair left the pen, and draws from there.
+    run += ";CP;PD5,5;PU;";
+    single += "CP;PD5,5;PU;";
+    EXPECT_EQ(converter::convertHpgl2InMemory(run).dxf, converter::convertHpgl2InMemory(single).dxf) << state;
+  }
 }
 
 }  // namespace
