@@ -91,10 +91,12 @@ void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, Conve
   std::int32_t told = plot.polylineCount;
   do {
     convertNextCommand(reader, output, plot);
-    if (ahead != nullptr && reader.input.bytes == ahead->resumeAt && ahead->resumeAt != nullptr &&
-        !(progress != nullptr && progress->mayAskToStop()))
-      ahead->arrived(reader, output, plot);
     if (tellProgress(progress, told, plot.polylineCount)) return;
+    if (ahead != nullptr && reader.input.bytes == ahead->resumeAt && ahead->resumeAt != nullptr &&
+        !(progress != nullptr && progress->mayAskToStop())) {
+      ahead->arrived(reader, output, plot);
+      if (tellProgress(progress, told, plot.polylineCount)) return;
+    }
   } while (!reader.endOfInput);
 }
 
