@@ -33,11 +33,11 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
   plotter.polygon.clear();
 }
 
-// The pairs that follow a drawn pair on an unscaled, unturned page in absolute units, while they
-// are plain (whole numbers of at most seven digits, "," between them, "," or ";" after): the same
-// records, counts, extents and pen as a moveTo for each, in one pass. Anything else is left to
-// the careful reading.
-void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output) {
+// The pairs that follow a drawn pair (or, `afterMnemonic`, that open the instruction while a stroke
+// is drawn) on an unscaled, unturned page in absolute units, while they are plain (whole numbers
+// of at most seven digits, "," between them, "," or ";" after): the same records, counts, extents
+// and pen as a moveTo for each, in one pass. Anything else is left to the careful reading.
+void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic) {
   PenDrawing& drawing = plotter.drawing;
   if (plotter.relative || plotter.frame.scaling || plotter.frame.rotationDegrees != 0 || plotter.polygonMode ||
       !plotter.penDown || !drawing.polylineOpen || plotter.label.symbol != 0)
@@ -49,13 +49,17 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output) {
   std::int32_t x = 0, y = 0, minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
   int vertices = 0;
   for (;;) {
-    if (input.limit - at < plainNumbersRoom + 1 || *at != ',') break;
+    const unsigned char* pair = at;
+    if (!afterMnemonic || vertices > 0) {
+      if (at == input.limit || *at != ',') break;
+      ++pair;
+    }
+    if (input.limit - pair < plainNumbersRoom) break;
     std::int32_t nextX, nextY;
-    const unsigned char* end = plainPair(at + 1, nextX, nextY);
+    const unsigned char* end = plainPair(pair, nextX, nextY);
     if (end == nullptr || (*end != ',' && *end != ';')) break;
     // "-0" keeps its sign in the careful reading, and a signed zero shows in the extents.
-    if ((nextX == 0 || nextY == 0) && std::memchr(at + 1, '-', static_cast<std::size_t>(end - at - 1)) != nullptr)
-      break;
+    if ((nextX == 0 || nextY == 0) && std::memchr(pair, '-', static_cast<std::size_t>(end - pair)) != nullptr) break;
     if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPenUnitsVertexLength)) {
       output.used = static_cast<std::size_t>(out - output.buffer);
       flushOutput(output);
@@ -92,6 +96,7 @@ void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, 
     }
     plotter.penDown = down;
   }
+  continueStroke(plotter, output, true);
   double values[2];
   bool any = false;
   while (readNumbers(plotter.input, values, 2) == 2) {
@@ -101,7 +106,7 @@ void plotInstruction(Hpgl2Plotter& plotter, DxfOutput& output, bool changesPen, 
         plotter.relative ? plotter.pen + deltaToPlotter(plotter.frame, given) : toPlotter(plotter.frame, given);
     moveTo(plotter, output, target, plotter.penDown);
     symbolAtPen(plotter, output);
-    continueStroke(plotter, output);
+    continueStroke(plotter, output, false);
   }
   if (!any && changesPen && down && !plotter.polygonMode && !plotter.drawing.polylineOpen) plotter.dotPending = true;
 }
