@@ -240,8 +240,8 @@ TEST(Hpgl2Reading, WholeNumbersReadAtOnceAsDigitByDigit) {
   EXPECT_EQ(converter::convertHpgl2InMemory(quick + pens).dxf, converter::convertHpgl2InMemory(careful + pens).dxf);
 }
 
-// A run of pairs in one instruction is drawn in one pass while it stays plain; one pair per
-// instruction goes the careful way. Both give the same file, in every state of the page and with
+// A run of pairs is drawn in one pass while it stays plain; one pair per instruction with a blank
+// before it goes the careful way. Both give the same file, in every state of the page and with
 // numbers that leave the quick way halfway ("-0", points, blanks, long numbers).
 TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
   std::mt19937 random(29);
@@ -257,7 +257,7 @@ TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
     for (int i = 0; i < 400; ++i) {
       std::string pair = coordinate() + "," + coordinate();
       run += (i ? "," : "") + pair;
-      single += "PD" + pair + ";";
+      single += "PD " + pair + ";";  // the blank keeps the careful way
     }
     // CP returns to where the last pair left the pen, and draws from there.
     run += ";CP;PD5,5;PU;";
