@@ -16,25 +16,48 @@ const unsigned char* nextPenDownPairs(const unsigned char* at, const unsigned ch
   return at + 2;
 }
 
+// A "PU" with a plain pair right after a ";" (and line ends), then ";" and a "PD": where the pairs
+// of the PD start, with the pen-up point; null for anything else.
+const unsigned char* penUpThenPenDownPairs(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
+                                           std::int32_t& y) {
+  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
+  if (limit - at < plainNumbersRoom + 2 || at[0] != 'P' || at[1] != 'U') return nullptr;
+  const unsigned char* end = plainPair(at + 2, x, y);
+  if (end == nullptr || *end != ';') return nullptr;
+  return nextPenDownPairs(end + 1, limit);
+}
+
 // The pairs that follow a pair of PD, or of PA while a polyline is open, each a vertex, also
-// through the next PD instructions: read, written and measured in one pass, with the same outcome
-// as a call of nextCommand and applyCommand for each. Whatever is not a plain pair (a lone
-// number, a blank, another instruction, the end of the buffer) is left to nextCommand.
-// `x` and `y` are the pair just carried out.
-void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y) {
+// through the next PD instructions and, with `passPenUps`, through a pen-up with a pair that ends
+// the polyline and the PD that starts the next one: read, written and measured in one pass, with
+// the same outcome as a call of nextCommand and applyCommand for each. Whatever is not a plain
+// pair (a lone number, a blank, another instruction, the end of the buffer) is left to
+// nextCommand. `x` and `y` are the pair just carried out.
+void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, std::int32_t x, std::int32_t y,
+                      bool passPenUps) {
   PlotInput& input = reader.input;
   const unsigned char* at = input.bytes;  // after the lookahead
   unsigned char lookahead = reader.lookahead;
   std::int32_t minX = x, maxX = x, minY = y, maxY = y;
   std::int32_t vertices = 0;
+  std::int32_t polylineVertices = plot.vertexCount;
+  std::int32_t polylinesEnded = 0;
   bool penDownFollowed = false;
   char* out = output.buffer + output.used;
   const PlotterUnitText* texts = plotterUnitTexts();
   for (;;) {
     const unsigned char* start = at;
+    bool penUp = false;
+    std::int32_t upX = 0, upY = 0;
     if (lookahead != ',') {
       if (lookahead != ';') break;
       start = nextPenDownPairs(at, input.limit);
+      if (start == nullptr && passPenUps) {
+        // A polyline of one vertex gets it twice when it ends: left to the careful way.
+        start = penUpThenPenDownPairs(at, input.limit, upX, upY);
+        penUp = start != nullptr && polylineVertices > 1;
+        if (!penUp) break;
+      }
       if (start == nullptr) break;
       // Taken before its pair is known to be plain: a PD stands there for nextCommand as well.
       penDownFollowed = true;
@@ -43,10 +66,20 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
     if (input.limit - start < plainNumbersRoom) break;
     const unsigned char* end = plainPair(start, nextX, nextY);
     if (end == nullptr) break;
-    if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPairVertexLength)) {
+    if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPolylineChangeLength)) {
       output.used = static_cast<std::size_t>(out - output.buffer);
       flushOutput(output);
       out = output.buffer + output.used;
+    }
+    if (penUp) {
+      // The polyline ends; the next one starts where the pen went up, which the PD takes in.
+      out = putPolylineChange(out, upX, upY, texts);
+      minX = std::min(minX, upX);
+      maxX = std::max(maxX, upX);
+      minY = std::min(minY, upY);
+      maxY = std::max(maxY, upY);
+      ++polylinesEnded;
+      polylineVertices = 1;
     }
     out = putPairVertex(out, nextX, nextY, texts);
     x = nextX;
@@ -56,6 +89,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
     ++vertices;
+    ++polylineVertices;
     lookahead = *end;
     at = end + 1;
   }
@@ -67,7 +101,8 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   reader.firstNumber = x;
   reader.secondNumber = y;
   reader.endOfInput = atEnd(input);
-  plot.vertexCount += vertices;
+  plot.vertexCount = polylineVertices;
+  plot.polylineCount += polylinesEnded;
   setPen(plot, x, y);
   // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
   includeInExtents(plot, drawingUnits(minX), drawingUnits(minY));
@@ -76,13 +111,13 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
 
 }  // namespace
 
-ConversionStep convertNextCommand(HpglReader& reader, DxfOutput& output, PlotState& plot) {
+ConversionStep convertNextCommand(HpglReader& reader, DxfOutput& output, PlotState& plot, bool passPenUps) {
   PlotCommand command = nextCommand(reader);
   if (!reader.mnemonicRecognised && !reader.hasNumbers) return {command, false};
   std::int32_t first = reader.firstNumber, second = reader.secondNumber;
   applyCommand(output, plot, command, reader.hasNumbers, first, second);
   if (reader.hasNumbers && (command == PlotCommand::PD || (command == PlotCommand::PA && plot.polylineOpen)))
-    continuePolyline(reader, output, plot, first, second);
+    continuePolyline(reader, output, plot, first, second, passPenUps);
   return {command, true};
 }
 

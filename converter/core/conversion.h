@@ -9,14 +9,16 @@
 
 namespace converter {
 
-// One call of the reader carried out by the writer, with the pairs that continue a polyline. A call
-// that neither recognised a mnemonic nor read a number only repeats the command in force, so it is
-// not carried out again: `carriedOut` is false then.
+// One call of the reader carried out by the writer, with the pairs that continue a polyline and,
+// with `passPenUps`, the pen-ups with a pair and PDs that end it and start the next (for a caller
+// that tells no progress between them). A call that neither recognised a mnemonic nor read a
+// number only repeats the command in force, so it is not carried out again: `carriedOut` is false
+// then.
 struct ConversionStep {
   PlotCommand command;
   bool carriedOut;
 };
-ConversionStep convertNextCommand(HpglReader& reader, DxfOutput& output, PlotState& plot);
+ConversionStep convertNextCommand(HpglReader& reader, DxfOutput& output, PlotState& plot, bool passPenUps = false);
 
 // Parts of the plot converted ahead by other threads, taken over where the reading arrives at the
 // start of one.

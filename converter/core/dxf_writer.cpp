@@ -15,10 +15,8 @@ namespace {
 constexpr std::string_view headerEnd = "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
 static_assert(extentsHeaderText.size() + headerEnd.size() == headerLength);
 
-constexpr std::string_view polylineRecord = "0\r\nPOLYLINE\r\n8\r\nDXF\r\n66\r\n1\r\n40\r\n0\r\n41\r\n0\r\n";
 constexpr std::string_view circleStart = "0\r\nCIRCLE\r\n8\r\nDXF\r\n10\r\n";
 constexpr std::string_view radiusGroup = "\r\n40\r\n";
-constexpr std::string_view seqendRecord = "0\r\nSEQEND\r\n";
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
 char* putNumber(char* at, double value) { return at + formatMillis(at, value); }

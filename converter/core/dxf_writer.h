@@ -84,6 +84,20 @@ inline char* putPairVertex(char* at, std::int32_t x, std::int32_t y, const Plott
   return putText(at, lineEnd);
 }
 
+constexpr std::string_view seqendRecord = "0\r\nSEQEND\r\n";
+constexpr std::string_view polylineRecord = "0\r\nPOLYLINE\r\n8\r\nDXF\r\n66\r\n1\r\n40\r\n0\r\n41\r\n0\r\n";
+
+// Room a polyline's end, the next one's start with its first vertex, and a vertex after it need.
+constexpr std::size_t maxPolylineChangeLength = seqendRecord.size() + polylineRecord.size() + 2 * maxPairVertexLength;
+
+// The end of a polyline and the start of the next at a point of plotter units, its first vertex
+// included: what a pen-up there and a pen-down write; gives the end.
+inline char* putPolylineChange(char* at, std::int32_t x, std::int32_t y, const PlotterUnitText* texts) {
+  at = putText(at, seqendRecord);
+  at = putText(at, polylineRecord);
+  return putPairVertex(at, x, y, texts);
+}
+
 // Plotter units to drawing units.
 inline double drawingUnits(std::int32_t plotterUnits) {
   return static_cast<double>(plotterUnits) / unitsPerDrawingUnit;

@@ -228,7 +228,7 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
   output.buffer = takeBuffer(buffers);
   part.setsTicks = part.usedAssumedTicks = false;
   do {
-    ConversionStep step = convertNextCommand(reader, output, plot);
+    ConversionStep step = convertNextCommand(reader, output, plot, true);
     if (!step.carriedOut) continue;
     if (step.command == PlotCommand::SC) part.setsTicks = true;
     bool tick = step.command == PlotCommand::XT || step.command == PlotCommand::YT;
@@ -263,13 +263,8 @@ bool ParallelConversion::nextBlock(const unsigned char*& bytes, std::size_t& len
       failed = readFailed;
       return false;
     }
-    if (nextUnclaimed == index) {
-      // No thread has taken the block on: the reading converts it itself, as it comes.
-      ++nextUnclaimed;
-      part.usable = false;
-      part.blockIndex = index;
-    }
-    // While a thread converts the block, the reading converts the next ones ahead as they do.
+    // The reading converts the blocks no thread has taken on yet, this one included, as the threads
+    // do, until this block's part is there.
     while (part.blockIndex != index) {
       if (nextUnclaimed >= blocksRead) {
         changed.wait(lock);
