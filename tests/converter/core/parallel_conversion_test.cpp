@@ -23,11 +23,13 @@ std::string number(std::mt19937& random, int maxDigits) {
   return digits.substr(0, 1 + random() % maxDigits);
 }
 
-// Pen-up and pen-down runs as plotting software writes them, with the line ends between.
+// Pen-up and pen-down runs as plotting software writes them, with the line ends between. The
+// pen-ups reach further out, so that the extents depend on them too.
 std::string drawingText(std::mt19937& random, int polylines) {
   std::string text = "IN;SP1;\n";
+  auto farOut = [&] { return (random() % 2 ? "-" : "") + number(random, 6); };
   for (int i = 0; i < polylines; ++i) {
-    text += "PU" + number(random, 5) + "," + number(random, 5) + ";\n";
+    text += "PU" + farOut() + "," + farOut() + ";\n";
     int pairs = 1 + static_cast<int>(random() % 12);
     text += "PD";
     for (int p = 0; p < pairs; ++p) text += (p ? "," : "") + number(random, 5) + "," + number(random, 5);
@@ -103,6 +105,8 @@ class ParallelConversionTest : public testing::Test {
     EXPECT_EQ(outcome.plot.polylineCount, expected.plot.polylineCount);
     EXPECT_EQ(outcome.plot.circleCount, expected.plot.circleCount);
     EXPECT_EQ(outcome.plot.minX, expected.plot.minX);
+    EXPECT_EQ(outcome.plot.maxX, expected.plot.maxX);
+    EXPECT_EQ(outcome.plot.minY, expected.plot.minY);
     EXPECT_EQ(outcome.plot.maxY, expected.plot.maxY);
     return outcome.partsTakenOver;
   }
