@@ -1,13 +1,20 @@
 // Any bytes as a plot file: the conversion must end, and its DXF file must be structurally sound
 // (the header as written, every POLYLINE with two or more VERTEX records and a SEQEND, no VERTEX
-// outside a POLYLINE, the trailer last) with entity counts that match the writer's counters.
+// outside a POLYLINE, the trailer last) with entity counts that match the writer's counters. The
+// same bytes as a file converted on two threads, in small blocks, must give the same file.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "converter/core/conversion.h"
+#include "converter/core/parallel_conversion.h"
+#include "support/file_io.h"
 #include "tests/fuzz/dxf_lines.h"
 
 namespace {
@@ -53,11 +60,42 @@ void checkDxf(std::string_view dxf, const converter::PlotState& plot) {
   if (polylines != plot.polylineCount || circles != plot.circleCount) broken("counts differ from the writer's");
 }
 
+// The conversion of a file on threads, in blocks of a size the input chooses, with the header patched.
+std::string convertOnThreads(std::string_view hpgl, converter::PlotState& plot) {
+  int plotFd = ::memfd_create("plot", MFD_CLOEXEC), dxfFd = ::memfd_create("dxf", MFD_CLOEXEC);
+  if (plotFd < 0 || dxfFd < 0 || !support::writeAll(plotFd, hpgl) || ::lseek(plotFd, 0, SEEK_SET) != 0)
+    broken("no memory file");
+  {
+    converter::ParallelConversion conversion;
+    converter::prepareParallelConversion(conversion, 24 + hpgl.size() % 200, 2 + static_cast<int>(hpgl.size() % 3));
+    converter::HpglReader reader;
+    converter::DxfOutput output;
+    converter::startParallelConversion(conversion, plotFd, dxfFd, 1, reader.input, output);
+    converter::writeHeader(output);
+    converter::runConversion(reader, output, plot, nullptr, &conversion);
+    converter::closePolyline(output, plot);
+    converter::writeTrailer(output);
+    if (!converter::finishParallelConversion(conversion, output)) broken("write failed");
+  }
+  std::string dxf(static_cast<std::size_t>(::lseek(dxfFd, 0, SEEK_END)), '\0');
+  bool failed = false;
+  if (::lseek(dxfFd, 0, SEEK_SET) != 0 || support::readFully(dxfFd, dxf.data(), dxf.size(), failed) != dxf.size())
+    broken("no DXF read back");
+  ::close(plotFd);
+  ::close(dxfFd);
+  converter::patchHeaderInMemory(dxf, plot);
+  return dxf;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  converter::MemoryConversion result =
-      converter::convertInMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::string_view hpgl(reinterpret_cast<const char*>(data), size);
+  converter::MemoryConversion result = converter::convertInMemory(hpgl);
   checkDxf(result.dxf, result.plot);
+  converter::PlotState plot;
+  if (convertOnThreads(hpgl, plot) != result.dxf) broken("threads give another file");
+  if (plot.polylineCount != result.plot.polylineCount || plot.minX != result.plot.minX || plot.maxY != result.plot.maxY)
+    broken("threads give other counts or extents");
   return 0;
 }
