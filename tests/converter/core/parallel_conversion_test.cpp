@@ -154,6 +154,34 @@ TEST_F(ParallelConversionTest, TicksTakeTheSizeInForceWhereverTheBlocksStart) {
   expectSameAsOneThread(hpgl, 64, 3, 2);
 }
 
+TEST_F(ParallelConversionTest, AFailedReadEndsTheInputAndIsRemembered) {
+  std::string plotPath = folder + "/plot.plt", dxfPath = folder + "/drawing.dxf";
+  std::ofstream(plotPath, std::ios::binary) << "PU0,0;PD40,40;";
+  // Opened for writing only, the file refuses every read.
+  int plotFd = ::open(plotPath.c_str(), O_WRONLY);
+  int dxfFd = ::open(dxfPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  PlotState plot;
+  HpglReader reader;
+  {
+    ParallelConversion conversion;
+    prepareParallelConversion(conversion, 64, 3);
+    DxfOutput output;
+    startParallelConversion(conversion, plotFd, dxfFd, 1, reader.input, output);
+    writeHeader(output);
+    runConversion(reader, output, plot, nullptr, &conversion);
+    closePolyline(output, plot);
+    writeTrailer(output);
+    EXPECT_TRUE(finishParallelConversion(conversion, output));
+  }
+  ::close(plotFd);
+  ::close(dxfFd);
+  EXPECT_TRUE(reader.input.readFailed);
+  // Header and trailer, nothing between: the file is complete.
+  std::string dxf = converter_tests::readFile(dxfPath);
+  EXPECT_EQ(dxf.size(), headerLength + 19);
+  EXPECT_TRUE(dxf.ends_with("ENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"));
+}
+
 TEST(ResumePoints, AreFoundOnlyAfterAPenUpWithAPlainPair) {
   struct Case {
     std::string text;
