@@ -38,7 +38,8 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   PlotInput& input = reader.input;
   const unsigned char* at = input.bytes;  // after the lookahead
   unsigned char lookahead = reader.lookahead;
-  std::int32_t minX = x, maxX = x, minY = y, maxY = y;
+  UnitExtents extents;
+  extents.include(x, y);
   std::int32_t vertices = 0;
   std::int32_t polylineVertices = plot.vertexCount;
   std::int32_t polylinesEnded = 0;
@@ -74,20 +75,14 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
     if (penUp) {
       // The polyline ends; the next one starts where the pen went up, which the PD takes in.
       out = putPolylineChange(out, upX, upY, texts);
-      minX = std::min(minX, upX);
-      maxX = std::max(maxX, upX);
-      minY = std::min(minY, upY);
-      maxY = std::max(maxY, upY);
+      extents.include(upX, upY);
       ++polylinesEnded;
       polylineVertices = 1;
     }
     out = putPairVertex(out, nextX, nextY, texts);
     x = nextX;
     y = nextY;
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
+    extents.include(x, y);
     ++vertices;
     ++polylineVertices;
     lookahead = *end;
@@ -104,9 +99,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
   plot.vertexCount = polylineVertices;
   plot.polylineCount += polylinesEnded;
   setPen(plot, x, y);
-  // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
-  includeInExtents(plot, drawingUnits(minX), drawingUnits(minY));
-  includeInExtents(plot, drawingUnits(maxX), drawingUnits(maxY));
+  includeInExtents(plot, extents);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The DXF writer: the header with placeholder extents, one entity run per plotted stroke or
 // circle, the trailer, and the patch that fills the extents in once they are known.
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +119,27 @@ inline void includeInExtents(PlotState& plot, double x, double y) {
   if (x > plot.maxX) plot.maxX = x;
   if (y < plot.minY) plot.minY = y;
   if (y > plot.maxY) plot.maxY = y;
+}
+
+// The extremes of points in plotter units, gathered in a loop and taken into the extents at its end.
+struct UnitExtents {
+  std::int32_t minX = INT32_MAX;
+  std::int32_t minY = INT32_MAX;
+  std::int32_t maxX = INT32_MIN;
+  std::int32_t maxY = INT32_MIN;
+  void include(std::int32_t x, std::int32_t y) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+};
+
+// Dividing by 40 keeps the order, so the extremes of the units are those of their points.
+inline void includeInExtents(PlotState& plot, const UnitExtents& units) {
+  if (units.minX > units.maxX) return;
+  includeInExtents(plot, drawingUnits(units.minX), drawingUnits(units.minY));
+  includeInExtents(plot, drawingUnits(units.maxX), drawingUnits(units.maxY));
 }
 
 // Carries out one command of the reader with the numbers it delivered.

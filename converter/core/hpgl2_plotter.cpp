@@ -1,7 +1,6 @@
 #include "hpgl2_plotter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -46,7 +45,8 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   const unsigned char* at = input.bytes;
   const PlotterUnitText* texts = plotterUnitTexts();
   char* out = output.buffer + output.used;
-  std::int32_t x = 0, y = 0, minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  std::int32_t x = 0, y = 0;
+  UnitExtents extents;
   int vertices = 0;
   for (;;) {
     const unsigned char* pair = at;
@@ -68,10 +68,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
     out = putPenUnitsVertex(out, drawing, nextX, nextY, texts);
     x = nextX;
     y = nextY;
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
+    extents.include(x, y);
     ++vertices;
     at = end;
   }
@@ -80,9 +77,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   input.bytes = at;
   drawing.polylineVertices += vertices;
   drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
-  // Dividing by 40 keeps the order, so the extremes of the pairs are those of their points.
-  includeInExtents(drawing.totals, minX / plotterUnitsPerMillimetre, minY / plotterUnitsPerMillimetre);
-  includeInExtents(drawing.totals, maxX / plotterUnitsPerMillimetre, maxY / plotterUnitsPerMillimetre);
+  includeInExtents(drawing.totals, extents);
   plotter.pen = plotter.carriageReturn = {static_cast<double>(x), static_cast<double>(y)};
   plotter.dotPending = false;
 }
