@@ -155,6 +155,15 @@ std::uint8_t nearestColourNumber(double red, double green, double blue) {
   return best;
 }
 
+PenVertexStart penVertexStart(const PenDrawing& drawing) {
+  PenVertexStart start{};
+  char* at = putText(start.text, "0\r\nVERTEX\r\n");
+  at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
+  at = putText(at, "10\r\n");
+  start.length = static_cast<std::size_t>(at - start.text);
+  return start;
+}
+
 void writePenHeader(DxfOutput& output) {
   appendOutput(output, extentsHeaderText);
   appendOutput(output, headerMiddle);

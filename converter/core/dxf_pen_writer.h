@@ -65,18 +65,24 @@ void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint
 void addPenVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point);
 void endPenPolyline(DxfOutput& output, PenDrawing& drawing);
 
+// The start of the VERTEX records of the open polyline, up to the X value, made once for a run of
+// them: copied as a whole block, whatever its length, which is the layer's.
+struct PenVertexStart {
+  char text[32];
+  std::size_t length;
+};
+PenVertexStart penVertexStart(const PenDrawing& drawing);
+
 // Room putPenUnitsVertex needs.
 constexpr std::size_t maxPenUnitsVertexLength = 96;
 
 // The VERTEX record addPenVertex writes for the page point (x / 40, y / 40) of an open polyline,
 // written from the plotter units without going through the floating-point value; gives its end.
 // The caller counts the vertex and includes it in the extents.
-inline char* putPenUnitsVertex(char* at, const PenDrawing& drawing, std::int32_t x, std::int32_t y,
+inline char* putPenUnitsVertex(char* at, const PenVertexStart& start, std::int32_t x, std::int32_t y,
                                const PlotterUnitText* texts) {
-  at = putText(at, "0\r\nVERTEX\r\n");
-  at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
-  at = putText(at, "10\r\n");
-  at = putPlotterUnits(at, x, texts);
+  std::memcpy(at, start.text, sizeof start.text);
+  at = putPlotterUnits(at + start.length, x, texts);
   at = putText(at, "\r\n20\r\n");
   at = putPlotterUnits(at, y, texts);
   return putText(at, "\r\n");

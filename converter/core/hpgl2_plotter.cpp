@@ -44,6 +44,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   PlotInput& input = plotter.input;
   const unsigned char* at = input.bytes;
   const PlotterUnitText* texts = plotterUnitTexts();
+  const PenVertexStart vertexStart = penVertexStart(drawing);
   char* out = output.buffer + output.used;
   std::int32_t x = 0, y = 0;
   UnitExtents extents;
@@ -65,7 +66,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
       flushOutput(output);
       out = output.buffer + output.used;
     }
-    out = putPenUnitsVertex(out, drawing, nextX, nextY, texts);
+    out = putPenUnitsVertex(out, vertexStart, nextX, nextY, texts);
     x = nextX;
     y = nextY;
     extents.include(x, y);
