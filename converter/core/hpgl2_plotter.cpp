@@ -32,15 +32,32 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
   plotter.polygon.clear();
 }
 
-// The pairs that follow a drawn pair (or, `afterMnemonic`, that open the instruction while a stroke
-// is drawn) on an unscaled, unturned page in absolute units, while they are plain (whole numbers
-// of at most seven digits, "," between them, "," or ";" after): the same records, counts, extents
-// and pen as a moveTo for each, in one pass. Anything else is left to the careful reading.
+// A plain pair at `pair` (whole numbers of at most seven digits, "," between them, "," or ";"
+// after, no "-0", whose sign the careful reading keeps): where the byte after it stands, or null.
+const unsigned char* plainPairBefore(const unsigned char* pair, const unsigned char* limit, std::int32_t& x,
+                                     std::int32_t& y) {
+  if (limit - pair < plainNumbersRoom) return nullptr;
+  const unsigned char* end = plainPair(pair, x, y);
+  if (end == nullptr || (*end != ',' && *end != ';')) return nullptr;
+  if ((x == 0 || y == 0) && std::memchr(pair, '-', static_cast<std::size_t>(end - pair)) != nullptr) return nullptr;
+  return end;
+}
+
+// The plain pairs that follow a drawn pair, or (`afterMnemonic`) that open a PD or PA with the pen
+// down, on an unscaled, unturned page in absolute units: the same records, counts, extents and pen
+// as a moveTo for each, in one pass. Anything else is left to the careful reading.
 void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic) {
   PenDrawing& drawing = plotter.drawing;
   if (plotter.relative || plotter.frame.scaling || plotter.frame.rotationDegrees != 0 || plotter.polygonMode ||
-      !plotter.penDown || !drawing.polylineOpen || plotter.label.symbol != 0)
+      !plotter.penDown || plotter.label.symbol != 0)
     return;
+  if (!drawing.polylineOpen) {
+    // The first pair starts the stroke at the pen, as strokeTo does.
+    std::int32_t x, y;
+    if (!afterMnemonic || plainPairBefore(plotter.input.bytes, plotter.input.limit, x, y) == nullptr) return;
+    beginPenPolyline(output, drawing, layerPen(plotter), pageOf(plotter, plotter.pen));
+    if (!drawing.polylineOpen) return;
+  }
   PlotInput& input = plotter.input;
   const unsigned char* at = input.bytes;
   const PlotterUnitText* texts = plotterUnitTexts();
@@ -55,12 +72,9 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
       if (at == input.limit || *at != ',') break;
       ++pair;
     }
-    if (input.limit - pair < plainNumbersRoom) break;
     std::int32_t nextX, nextY;
-    const unsigned char* end = plainPair(pair, nextX, nextY);
-    if (end == nullptr || (*end != ',' && *end != ';')) break;
-    // "-0" keeps its sign in the careful reading, and a signed zero shows in the extents.
-    if ((nextX == 0 || nextY == 0) && std::memchr(pair, '-', static_cast<std::size_t>(end - pair)) != nullptr) break;
+    const unsigned char* end = plainPairBefore(pair, input.limit, nextX, nextY);
+    if (end == nullptr) break;
     if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPenUnitsVertexLength)) {
       output.used = static_cast<std::size_t>(out - output.buffer);
       flushOutput(output);
