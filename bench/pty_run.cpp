@@ -1,6 +1,8 @@
 // Runs a command on a pseudo-terminal of 80 x 25, reads and drops everything it shows, and answers
-// the converter's final "press any key" prompt with Enter; the exit code is the command's.
+// the converter's final "press any key" prompt with Enter; the exit code is the command's. The
+// prompt drops keys typed before it waits, so Enter is sent again while the command goes on.
 // Usage: pty_run COMMAND [ARGS...]
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,13 @@ int main(int argc, char** argv) {
   bool answered = false;
   char buffer[65536];
   for (;;) {
+    if (answered) {
+      pollfd waiting{terminal, POLLIN, 0};
+      if (::poll(&waiting, 1, 100) == 0) {
+        (void)!::write(terminal, "\r", 1);
+        continue;
+      }
+    }
     ssize_t got = ::read(terminal, buffer, sizeof buffer);
     if (got <= 0) break;  // the command has ended and closed the terminal
     if (answered) continue;
