@@ -43,9 +43,18 @@ const unsigned char* plainPairBefore(const unsigned char* pair, const unsigned c
   return end;
 }
 
+// Where the pairs of a "PD" start that follows an instruction's ";" (line ends between): a PD with
+// the pen down changes nothing but the pen's place. Null for anything else.
+const unsigned char* penDownPairsAfter(const unsigned char* at, const unsigned char* limit) {
+  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
+  if (limit - at < 2 || at[0] != 'P' || at[1] != 'D') return nullptr;
+  return at + 2;
+}
+
 // The plain pairs that follow a drawn pair, or (`afterMnemonic`) that open a PD or PA with the pen
-// down, on an unscaled, unturned page in absolute units: the same records, counts, extents and pen
-// as a moveTo for each, in one pass. Anything else is left to the careful reading.
+// down, also through the next PD instructions, on an unscaled, unturned page in absolute units: the
+// same records, counts, extents and pen as a moveTo for each, in one pass. Anything else is left to
+// the careful reading.
 void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic) {
   PenDrawing& drawing = plotter.drawing;
   if (plotter.relative || plotter.frame.scaling || plotter.frame.rotationDegrees != 0 || plotter.polygonMode ||
@@ -69,8 +78,11 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   for (;;) {
     const unsigned char* pair = at;
     if (!afterMnemonic || vertices > 0) {
-      if (at == input.limit || *at != ',') break;
-      ++pair;
+      if (at == input.limit) break;
+      if (*at == ',')
+        ++pair;
+      else if (*at != ';' || (pair = penDownPairsAfter(at + 1, input.limit)) == nullptr)
+        break;
     }
     std::int32_t nextX, nextY;
     const unsigned char* end = plainPairBefore(pair, input.limit, nextX, nextY);

@@ -256,7 +256,8 @@ TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
     std::string run = "IN;SP3;" + state + "PU100,100;PD", single = "IN;SP3;" + state + "PU100,100;";
     for (int i = 0; i < 400; ++i) {
       std::string pair = coordinate() + "," + coordinate();
-      run += (i ? "," : "") + pair;
+      // Now and then the run goes on in a PD of its own.
+      run += (i == 0 ? "" : random() % 5 == 0 ? ";\r\nPD" : ",") + pair;
       single += "PD " + pair + ";";  // the blank keeps the careful way
     }
     // CP returns to where the last pair left the pen, and draws from there.
