@@ -51,10 +51,24 @@ const unsigned char* penDownPairsAfter(const unsigned char* at, const unsigned c
   return at + 2;
 }
 
+// A "PU" with a plain pair and ";" that follows an instruction's ";", then a "PD" (line ends
+// between): where the pairs of the PD start, with the pen-up point. Null for anything else.
+const unsigned char* penUpThenPenDownPairsAfter(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
+                                                std::int32_t& y) {
+  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
+  if (limit - at < 2 || at[0] != 'P' || at[1] != 'U') return nullptr;
+  const unsigned char* end = plainPairBefore(at + 2, limit, x, y);
+  if (end == nullptr || *end != ';') return nullptr;
+  return penDownPairsAfter(end + 1, limit);
+}
+
+// Strokes one pass may end before the reading tells the progress again.
+constexpr int maxStrokesEndedInOnePass = 256;
+
 // The plain pairs that follow a drawn pair, or (`afterMnemonic`) that open a PD or PA with the pen
-// down, also through the next PD instructions, on an unscaled, unturned page in absolute units: the
-// same records, counts, extents and pen as a moveTo for each, in one pass. Anything else is left to
-// the careful reading.
+// down, also through the next PD instructions and through a pen-up with a pair and the PD after it,
+// on an unscaled, unturned page in absolute units: the same records, counts, extents and pen as a
+// moveTo for each, in one pass. Anything else is left to the careful reading.
 void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic) {
   PenDrawing& drawing = plotter.drawing;
   if (plotter.relative || plotter.frame.scaling || plotter.frame.rotationDegrees != 0 || plotter.polygonMode ||
@@ -75,18 +89,39 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   std::int32_t x = 0, y = 0;
   UnitExtents extents;
   int vertices = 0;
+  int strokeVertices = 0;  // of the stroke drawn now, not yet counted in the drawing
+  int strokesEnded = 0;
   for (;;) {
     const unsigned char* pair = at;
+    bool penUp = false;
+    std::int32_t upX = 0, upY = 0;
     if (!afterMnemonic || vertices > 0) {
       if (at == input.limit) break;
-      if (*at == ',')
+      if (*at == ',') {
         ++pair;
-      else if (*at != ';' || (pair = penDownPairsAfter(at + 1, input.limit)) == nullptr)
+      } else if (*at != ';') {
         break;
+      } else if ((pair = penDownPairsAfter(at + 1, input.limit)) == nullptr) {
+        if (strokesEnded == maxStrokesEndedInOnePass) break;
+        pair = penUpThenPenDownPairsAfter(at + 1, input.limit, upX, upY);
+        if (pair == nullptr) break;
+        penUp = true;
+      }
     }
     std::int32_t nextX, nextY;
     const unsigned char* end = plainPairBefore(pair, input.limit, nextX, nextY);
     if (end == nullptr) break;
+    if (penUp) {
+      // The stroke ends where the pen goes up and the next starts there, as beginPenPolyline does it.
+      output.used = static_cast<std::size_t>(out - output.buffer);
+      drawing.polylineVertices += strokeVertices;
+      if (strokeVertices > 0) drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
+      beginPenPolyline(output, drawing, layerPen(plotter),
+                       pageOf(plotter, {static_cast<double>(upX), static_cast<double>(upY)}));
+      out = output.buffer + output.used;
+      strokeVertices = 0;
+      ++strokesEnded;
+    }
     if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPenUnitsVertexLength)) {
       output.used = static_cast<std::size_t>(out - output.buffer);
       flushOutput(output);
@@ -97,12 +132,13 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
     y = nextY;
     extents.include(x, y);
     ++vertices;
+    ++strokeVertices;
     at = end;
   }
   output.used = static_cast<std::size_t>(out - output.buffer);
   if (vertices == 0) return;
   input.bytes = at;
-  drawing.polylineVertices += vertices;
+  drawing.polylineVertices += strokeVertices;
   drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
   includeInExtents(drawing.totals, extents);
   plotter.pen = plotter.carriageReturn = {static_cast<double>(x), static_cast<double>(y)};

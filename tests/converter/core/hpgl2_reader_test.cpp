@@ -256,9 +256,10 @@ TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
     std::string run = "IN;SP3;" + state + "PU100,100;PD", single = "IN;SP3;" + state + "PU100,100;";
     for (int i = 0; i < 400; ++i) {
       std::string pair = coordinate() + "," + coordinate();
-      // Now and then the run goes on in a PD of its own.
-      run += (i == 0 ? "" : random() % 5 == 0 ? ";\r\nPD" : ",") + pair;
-      single += "PD " + pair + ";";  // the blank keeps the careful way
+      // Now and then the run goes on in a PD of its own, or after a pen-up.
+      std::string up = random() % 7 == 0 ? "PU" + coordinate() + "," + coordinate() + ";" : "";
+      run += (i == 0 ? "" : !up.empty() ? ";\r\n" + up + "\nPD" : random() % 5 == 0 ? ";\r\nPD" : ",") + pair;
+      single += (i == 0 ? "" : up) + "PD " + pair + ";";  // the blank keeps the careful way
     }
     // CP returns to where the last pair left the pen, and draws from there.
     run += ";CP;PD5,5;PU;";
