@@ -9,22 +9,15 @@ namespace converter {
 
 namespace {
 
-// Where the pairs of a "PD" right after a ";" (and line ends) start, or null for anything else.
-const unsigned char* nextPenDownPairs(const unsigned char* at, const unsigned char* limit) {
-  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
-  if (limit - at < 2 || at[0] != 'P' || at[1] != 'D') return nullptr;
-  return at + 2;
-}
-
 // A "PU" with a plain pair right after a ";" (and line ends), then ";" and a "PD": where the pairs
 // of the PD start, with the pen-up point; null for anything else.
 const unsigned char* penUpThenPenDownPairs(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
                                            std::int32_t& y) {
-  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
-  if (limit - at < plainNumbersRoom + 2 || at[0] != 'P' || at[1] != 'U') return nullptr;
-  const unsigned char* end = plainPair(at + 2, x, y);
+  at = afterLineEndsAnd(at, limit, 'P', 'U');
+  if (at == nullptr || limit - at < plainNumbersRoom) return nullptr;
+  const unsigned char* end = plainPair(at, x, y);
   if (end == nullptr || *end != ';') return nullptr;
-  return nextPenDownPairs(end + 1, limit);
+  return afterLineEndsAnd(end + 1, limit, 'P', 'D');
 }
 
 // The pairs that follow a pair of PD, or of PA while a polyline is open, each a vertex, also
@@ -52,7 +45,7 @@ void continuePolyline(HpglReader& reader, DxfOutput& output, PlotState& plot, st
     std::int32_t upX = 0, upY = 0;
     if (lookahead != ',') {
       if (lookahead != ';') break;
-      start = nextPenDownPairs(at, input.limit);
+      start = afterLineEndsAnd(at, input.limit, 'P', 'D');
       if (start == nullptr && passPenUps) {
         // A polyline of one vertex gets it twice when it ends: left to the careful way.
         start = penUpThenPenDownPairs(at, input.limit, upX, upY);

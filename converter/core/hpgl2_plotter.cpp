@@ -43,23 +43,15 @@ const unsigned char* plainPairBefore(const unsigned char* pair, const unsigned c
   return end;
 }
 
-// Where the pairs of a "PD" start that follows an instruction's ";" (line ends between): a PD with
-// the pen down changes nothing but the pen's place. Null for anything else.
-const unsigned char* penDownPairsAfter(const unsigned char* at, const unsigned char* limit) {
-  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
-  if (limit - at < 2 || at[0] != 'P' || at[1] != 'D') return nullptr;
-  return at + 2;
-}
-
 // A "PU" with a plain pair and ";" that follows an instruction's ";", then a "PD" (line ends
-// between): where the pairs of the PD start, with the pen-up point. Null for anything else.
+// between): where the pairs of the PD start, with the pen-up point. Null for anything else. A PD
+// with the pen down changes nothing but the pen's place.
 const unsigned char* penUpThenPenDownPairsAfter(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
                                                 std::int32_t& y) {
-  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
-  if (limit - at < 2 || at[0] != 'P' || at[1] != 'U') return nullptr;
-  const unsigned char* end = plainPairBefore(at + 2, limit, x, y);
+  at = afterLineEndsAnd(at, limit, 'P', 'U');
+  const unsigned char* end = at == nullptr ? nullptr : plainPairBefore(at, limit, x, y);
   if (end == nullptr || *end != ';') return nullptr;
-  return penDownPairsAfter(end + 1, limit);
+  return afterLineEndsAnd(end + 1, limit, 'P', 'D');
 }
 
 // Strokes one pass may end before the reading tells the progress again.
@@ -101,7 +93,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
         ++pair;
       } else if (*at != ';') {
         break;
-      } else if ((pair = penDownPairsAfter(at + 1, input.limit)) == nullptr) {
+      } else if ((pair = afterLineEndsAnd(at + 1, input.limit, 'P', 'D')) == nullptr) {
         if (strokesEnded == maxStrokesEndedInOnePass) break;
         pair = penUpThenPenDownPairsAfter(at + 1, input.limit, upX, upY);
         if (pair == nullptr) break;

@@ -113,4 +113,13 @@ inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& fir
 }
 #endif
 
+// Line ends, then the mnemonic `first` `second` (as the classic instructions stand after a ";"):
+// where what follows the mnemonic starts, or null for anything else.
+inline const unsigned char* afterLineEndsAnd(const unsigned char* at, const unsigned char* limit, char first,
+                                             char second) {
+  while (at != limit && (*at == '\n' || *at == '\r')) ++at;
+  if (limit - at < 2 || at[0] != first || at[1] != second) return nullptr;
+  return at + 2;
+}
+
 }  // namespace converter
