@@ -224,13 +224,8 @@ class ProgressLine final : public ConversionProgress {
 void convertClassic(ConverterRun& run, PlotInput input, ProgressLine& progress) {
   run.reader = HpglReader{};
   run.reader.input = input;
-  writeHeader(run.output);
   run.plot = PlotState{};
-  runConversion(run.reader, run.output, run.plot, &progress, run.parallel.get());
-  std::int32_t told = run.plot.polylineCount;
-  closePolyline(run.output, run.plot);
-  tellProgress(&progress, told, run.plot.polylineCount);
-  writeTrailer(run.output);
+  convertWholePlot(run.reader, run.output, run.plot, &progress, run.parallel.get());
 }
 
 // Fills the extents into the written file's header; gives the file's size, or -1.

@@ -13,11 +13,8 @@ namespace {
 // of the PD start, with the pen-up point; null for anything else.
 const unsigned char* penUpThenPenDownPairs(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
                                            std::int32_t& y) {
-  at = afterLineEndsAnd(at, limit, 'P', 'U');
-  if (at == nullptr || limit - at < plainNumbersRoom) return nullptr;
-  const unsigned char* end = plainPair(at, x, y);
-  if (end == nullptr || *end != ';') return nullptr;
-  return afterLineEndsAnd(end + 1, limit, 'P', 'D');
+  at = afterPenUpPair(at, limit, x, y);
+  return at == nullptr ? nullptr : afterLineEndsAnd(at, limit, 'P', 'D');
 }
 
 // The pairs that follow a pair of PD, or of PA while a polyline is open, each a vertex, also
@@ -121,16 +118,23 @@ void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, Conve
   } while (!reader.endOfInput);
 }
 
+void convertWholePlot(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress,
+                      ConvertedAhead* ahead) {
+  writeHeader(output);
+  runConversion(reader, output, plot, progress, ahead);
+  std::int32_t told = plot.polylineCount;
+  closePolyline(output, plot);
+  tellProgress(progress, told, plot.polylineCount);
+  writeTrailer(output);
+}
+
 MemoryConversion convertInMemory(std::string_view hpgl) {
   MemoryConversion result;
   std::vector<char> buffer(ioBufferSize);
   DxfOutput output = memoryOutput(result.dxf, buffer.data());
   HpglReader reader;
   reader.input = memoryInput(reinterpret_cast<const unsigned char*>(hpgl.data()), hpgl.size());
-  writeHeader(output);
-  runConversion(reader, output, result.plot, nullptr);
-  closePolyline(output, result.plot);
-  writeTrailer(output);
+  convertWholePlot(reader, output, result.plot, nullptr);
   flushOutput(output);
   patchHeaderInMemory(result.dxf, result.plot);
   return result;

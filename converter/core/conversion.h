@@ -38,6 +38,11 @@ class ConvertedAhead {
 void runConversion(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress,
                    ConvertedAhead* ahead = nullptr);
 
+// The whole DXF text of the plot the reader reads: header, runConversion, the last polyline
+// closed (told to `progress` too) and the trailer. The header's extents are patched afterwards.
+void convertWholePlot(HpglReader& reader, DxfOutput& output, PlotState& plot, ConversionProgress* progress,
+                      ConvertedAhead* ahead = nullptr);
+
 struct MemoryConversion {
   std::string dxf;
   PlotState plot;

@@ -15,19 +15,11 @@ namespace {
 // over only up to there, and converted on by the reading, so that memory stays bounded.
 constexpr std::size_t maxPiecesPerPart = 16;
 
-// Blanks and line ends, which the reader passes over between a ";" and the next letter.
-inline bool passedOver(unsigned char c) { return c <= 0x20 && c != endOfTextMarker; }
-
 // The resume point whose ";" stands at `semicolon`, if it is one and fits before `end`.
 ResumePoint resumePointAt(const unsigned char* semicolon, const unsigned char* end) {
-  const unsigned char* letters = semicolon + 1;
-  while (letters != end && passedOver(*letters)) ++letters;
-  if (end - letters < plainNumbersRoom + 2 || letters[0] != 'P' || letters[1] != 'U') return {};
   ResumePoint point;
-  const unsigned char* after = plainPair(letters + 2, point.x, point.y);
-  if (after == nullptr || *after != ';') return {};
-  point.at = after + 1;
-  return point;
+  point.at = afterPenUpPair(semicolon + 1, end, point.x, point.y);
+  return point.at != nullptr ? point : ResumePoint{};
 }
 
 // The state of a conversion right after the pen-up of `start`, whatever came before it.
@@ -63,13 +55,11 @@ void takeOverPlot(PlotState& plot, const PlotState& partPlot, bool setsTicks) {
   plot = merged;
 }
 
+// The part's reader state taken over; the input stays the reading's own.
 void takeOverReader(HpglReader& reader, const HpglReader& partReader) {
-  reader.lookahead = partReader.lookahead;
-  reader.currentCommand = partReader.currentCommand;
-  reader.firstNumber = partReader.firstNumber;
-  reader.secondNumber = partReader.secondNumber;
-  reader.hasNumbers = partReader.hasNumbers;
-  reader.mnemonicRecognised = partReader.mnemonicRecognised;
+  PlotInput input = reader.input;
+  reader = partReader;
+  reader.input = input;
 }
 
 char* takeBuffer(PieceBuffers& buffers) {
@@ -138,11 +128,7 @@ void convertBlocksAhead(void* context) {
 // Reads blocks into every slot the reading does not hold, so the converting threads find them.
 void readAhead(ParallelConversion& conversion) {
   while (!conversion.fileEnded) {
-    std::uint64_t next;
-    {
-      std::lock_guard lock(conversion.mutex);
-      next = conversion.blocksRead;
-    }
+    std::uint64_t next = conversion.blocksRead;  // only this thread changes it
     if (next >= conversion.blocksTaken + static_cast<std::uint64_t>(conversion.blockCount)) return;
     bool failed = false;
     auto* block = reinterpret_cast<char*>(const_cast<unsigned char*>(blockAt(conversion, next)));
@@ -177,7 +163,7 @@ void writeInOrder(ParallelConversion& conversion, DxfOutput& output, std::vector
   parts.reserve(pieces.size() + 1);
   parts.emplace_back(output.buffer, output.used);
   for (const Piece& piece : pieces) parts.emplace_back(piece.buffer, piece.length);
-  if (!conversion.writeFailed && !support::writeAll(conversion.dxfFd, parts)) conversion.writeFailed = true;
+  if (!output.writeFailed && !support::writeAll(output.fd, parts)) output.writeFailed = true;
   output.used = 0;
   for (const Piece& piece : pieces) giveBackBuffer(conversion.buffers, piece.buffer);
   pieces.clear();
@@ -251,8 +237,8 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
 }
 
 bool ParallelConversion::nextBlock(const unsigned char*& bytes, std::size_t& length, bool& failed) {
-  if (current != nullptr) giveBackPieces(*current, buffers);
-  current = nullptr;
+  // Whatever the block in hand's part still holds was not taken over.
+  if (blocksTaken > 0) giveBackPieces(partOf(*this, blocksTaken - 1), buffers);
   resumeAt = nullptr;
   readAhead(*this);
   std::uint64_t index = blocksTaken;
@@ -282,27 +268,20 @@ bool ParallelConversion::nextBlock(const unsigned char*& bytes, std::size_t& len
   ++blocksTaken;
   bytes = blockAt(*this, index);
   length = lengths[index % static_cast<std::uint64_t>(blockCount)];
-  current = &part;
-  currentBlock = bytes;
   resumeAt = part.usable ? bytes + part.startOffset : nullptr;
   return true;
 }
 
 void ParallelConversion::arrived(HpglReader& reader, DxfOutput& output, PlotState& plot) {
   resumeAt = nullptr;
-  AheadPart& part = *current;
+  AheadPart& part = partOf(*this, blocksTaken - 1);
   if (!continuesAsAssumed(reader, plot, part)) return;
   writeInOrder(*this, output, part.pieces);
   ++partsTakenOver;
   takeOverReader(reader, part.endReader);
   takeOverPlot(plot, part.endPlot, part.setsTicks);
-  reader.input.bytes = currentBlock + part.endOffset;
+  reader.input.bytes = blockAt(*this, blocksTaken - 1) + part.endOffset;
   reader.endOfInput = atEnd(reader.input);
-}
-
-char* ParallelConversion::handOver(char* filled, std::size_t length) {
-  if (!writeFailed && !support::writeAll(dxfFd, std::string_view(filled, length))) writeFailed = true;
-  return filled;
 }
 
 ParallelConversion::~ParallelConversion() { stopConverters(*this); }
@@ -319,13 +298,11 @@ void prepareParallelConversion(ParallelConversion& conversion, std::size_t block
 void startParallelConversion(ParallelConversion& conversion, int plotFd, int dxfFd, int converterCount,
                              PlotInput& input, DxfOutput& output) {
   conversion.plotFd = plotFd;
-  conversion.dxfFd = dxfFd;
   input = PlotInput{};
   input.fd = plotFd;
   input.source = &conversion;
   output = DxfOutput{};
   output.fd = dxfFd;
-  output.sink = &conversion;
   output.capacity = pieceBufferSize;
   output.buffer = takeBuffer(conversion.buffers);
   for (int i = 0; i < converterCount; ++i)
@@ -335,9 +312,7 @@ void startParallelConversion(ParallelConversion& conversion, int plotFd, int dxf
 bool finishParallelConversion(ParallelConversion& conversion, DxfOutput& output) {
   flushOutput(output);
   stopConverters(conversion);
-  output.sink = nullptr;
-  output.used = 0;
-  return !conversion.writeFailed;
+  return !output.writeFailed;
 }
 
 int aheadConverterCount() {

@@ -65,7 +65,7 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
 
 // The reading thread reads the blocks into a ring, converts the seams, and writes the DXF file;
 // the converting threads take the blocks in turn.
-struct ParallelConversion final : BlockSource, ConvertedAhead, OutputSink {
+struct ParallelConversion final : BlockSource, ConvertedAhead {
   std::size_t blockSize = 0;
   int blockCount = 0;
   std::unique_ptr<unsigned char[]> blocks;  // block n at n % blockCount
@@ -73,19 +73,15 @@ struct ParallelConversion final : BlockSource, ConvertedAhead, OutputSink {
   std::vector<AheadPart> parts;  // block n's at n % blockCount
   PieceBuffers buffers;
   int plotFd = -1;
-  int dxfFd = -1;
   bool fileEnded = false;  // the last block has been read
   bool readFailed = false;
-  bool writeFailed = false;
   std::uint64_t blocksTaken = 0;  // by the reading, the one it is in included
   std::mutex mutex;
   std::condition_variable changed;
-  std::uint64_t blocksRead = 0;     // guarded by mutex from here on
+  std::uint64_t blocksRead = 0;     // guarded by mutex from here on; the reading alone changes it
   std::uint64_t nextUnclaimed = 0;  // the next block a converting thread takes on
   bool stopping = false;
   std::uint64_t partsTakenOver = 0;
-  AheadPart* current = nullptr;  // the part of the block the reading is in
-  const unsigned char* currentBlock = nullptr;
   std::vector<std::thread> converters;
 
   ParallelConversion() = default;
@@ -96,7 +92,6 @@ struct ParallelConversion final : BlockSource, ConvertedAhead, OutputSink {
 
   bool nextBlock(const unsigned char*& bytes, std::size_t& length, bool& failed) override;
   void arrived(HpglReader& reader, DxfOutput& output, PlotState& plot) override;
-  char* handOver(char* filled, std::size_t length) override;
 };
 
 // Obtains the blocks; called before any file is opened.

@@ -122,4 +122,15 @@ inline const unsigned char* afterLineEndsAnd(const unsigned char* at, const unsi
   return at + 2;
 }
 
+// A "PU" with a plain pair and its ";" after line ends (as after a ";"): where what follows the
+// ";" starts, with the pair; null for anything else.
+inline const unsigned char* afterPenUpPair(const unsigned char* at, const unsigned char* limit, std::int32_t& x,
+                                           std::int32_t& y) {
+  at = afterLineEndsAnd(at, limit, 'P', 'U');
+  if (at == nullptr || limit - at < plainNumbersRoom) return nullptr;
+  const unsigned char* end = plainPair(at, x, y);
+  if (end == nullptr || *end != ';') return nullptr;
+  return end + 1;
+}
+
 }  // namespace converter

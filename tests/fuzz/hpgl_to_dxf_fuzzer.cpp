@@ -71,10 +71,7 @@ std::string convertOnThreads(std::string_view hpgl, converter::PlotState& plot) 
     converter::HpglReader reader;
     converter::DxfOutput output;
     converter::startParallelConversion(conversion, plotFd, dxfFd, 1, reader.input, output);
-    converter::writeHeader(output);
-    converter::runConversion(reader, output, plot, nullptr, &conversion);
-    converter::closePolyline(output, plot);
-    converter::writeTrailer(output);
+    converter::convertWholePlot(reader, output, plot, nullptr, &conversion);
     if (!converter::finishParallelConversion(conversion, output)) broken("write failed");
   }
   std::string dxf(static_cast<std::size_t>(::lseek(dxfFd, 0, SEEK_END)), '\0');

@@ -81,10 +81,7 @@ class ParallelConversionTest : public testing::Test {
       HpglReader reader;
       DxfOutput output;
       startParallelConversion(conversion, plotFd, dxfFd, converters, reader.input, output);
-      writeHeader(output);
-      runConversion(reader, output, outcome.plot, nullptr, &conversion);
-      closePolyline(output, outcome.plot);
-      writeTrailer(output);
+      convertWholePlot(reader, output, outcome.plot, nullptr, &conversion);
       EXPECT_TRUE(finishParallelConversion(conversion, output));
       outcome.partsTakenOver = conversion.partsTakenOver;
     }
@@ -167,10 +164,7 @@ TEST_F(ParallelConversionTest, AFailedReadEndsTheInputAndIsRemembered) {
     prepareParallelConversion(conversion, 64, 3);
     DxfOutput output;
     startParallelConversion(conversion, plotFd, dxfFd, 1, reader.input, output);
-    writeHeader(output);
-    runConversion(reader, output, plot, nullptr, &conversion);
-    closePolyline(output, plot);
-    writeTrailer(output);
+    convertWholePlot(reader, output, plot, nullptr, &conversion);
     EXPECT_TRUE(finishParallelConversion(conversion, output));
   }
   ::close(plotFd);
