@@ -8,7 +8,7 @@ namespace converter {
 namespace {
 
 char* blockAt(BlockRing& ring, int index) {
-  return ring.storage.get() + static_cast<std::size_t>(index) * ring.blockSize;
+  return ring.storage.data() + static_cast<std::size_t>(index) * ring.blockSize;
 }
 
 void queueFilled(BlockRing& ring, std::size_t length) {
@@ -21,7 +21,7 @@ void queueFilled(BlockRing& ring, std::size_t length) {
 
 void prepareRing(BlockRing& ring, std::size_t blockSize) {
   ring.blockSize = blockSize;
-  ring.storage = std::make_unique<char[]>(blockSize * ringBlockCount);
+  ring.storage = support::PresentMemory(blockSize * ringBlockCount);
 }
 
 void resetRing(BlockRing& ring) {

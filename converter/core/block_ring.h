@@ -4,9 +4,10 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <thread>
+
+#include "support/present_memory.h"
 
 namespace converter {
 
@@ -14,7 +15,7 @@ constexpr int ringBlockCount = 4;
 
 struct BlockRing {
   std::size_t blockSize = 0;
-  std::unique_ptr<char[]> storage;  // ringBlockCount blocks of blockSize bytes
+  support::PresentMemory storage;  // ringBlockCount blocks of blockSize bytes
   std::size_t lengths[ringBlockCount] = {};
   int filling = 0;         // the block the filling side holds (never queued)
   int oldestQueued = 0;    // the next block the taking side gets

@@ -69,8 +69,9 @@ char* takeBuffer(PieceBuffers& buffers) {
     buffers.free.pop_back();
     return buffer;
   }
-  buffers.all.push_back(std::make_unique_for_overwrite<char[]>(pieceBufferSize));
-  return buffers.all.back().get();
+  char* made = buffers.all.emplace_back(piecesMadeAtOnce * pieceBufferSize).data();
+  for (std::size_t i = 1; i < piecesMadeAtOnce; ++i) buffers.free.push_back(made + i * pieceBufferSize);
+  return made;
 }
 
 void giveBackBuffer(PieceBuffers& buffers, char* buffer) {
@@ -95,8 +96,13 @@ void giveBackPieces(AheadPart& part, PieceBuffers& buffers) {
   part.pieces.clear();
 }
 
+// Where block `index` is read into.
+char* blockStorage(const ParallelConversion& conversion, std::uint64_t index) {
+  return conversion.blocks.data() + index % static_cast<std::uint64_t>(conversion.blockCount) * conversion.blockSize;
+}
+
 const unsigned char* blockAt(const ParallelConversion& conversion, std::uint64_t index) {
-  return conversion.blocks.get() + index % static_cast<std::uint64_t>(conversion.blockCount) * conversion.blockSize;
+  return reinterpret_cast<const unsigned char*>(blockStorage(conversion, index));
 }
 
 AheadPart& partOf(ParallelConversion& conversion, std::uint64_t index) {
@@ -131,8 +137,8 @@ void readAhead(ParallelConversion& conversion) {
     std::uint64_t next = conversion.blocksRead;  // only this thread changes it
     if (next >= conversion.blocksTaken + static_cast<std::uint64_t>(conversion.blockCount)) return;
     bool failed = false;
-    auto* block = reinterpret_cast<char*>(const_cast<unsigned char*>(blockAt(conversion, next)));
-    std::size_t length = support::readFully(conversion.plotFd, block, conversion.blockSize, failed);
+    std::size_t length =
+        support::readFully(conversion.plotFd, blockStorage(conversion, next), conversion.blockSize, failed);
     std::lock_guard lock(conversion.mutex);
     if (length > 0) {
       conversion.lengths[next % static_cast<std::uint64_t>(conversion.blockCount)] = length;
@@ -290,7 +296,7 @@ void prepareParallelConversion(ParallelConversion& conversion, std::size_t block
   conversion.blockSize = blockSize;
   conversion.blockCount = std::max(blockCount, 2);
   auto count = static_cast<std::size_t>(conversion.blockCount);
-  conversion.blocks = std::make_unique_for_overwrite<unsigned char[]>(blockSize * count);
+  conversion.blocks = support::PresentMemory(blockSize * count);
   conversion.lengths.assign(count, 0);
   conversion.parts = std::vector<AheadPart>(count);
 }

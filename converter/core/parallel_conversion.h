@@ -8,12 +8,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "conversion.h"
+#include "support/present_memory.h"
 
 namespace converter {
 
@@ -32,11 +32,13 @@ struct ResumePoint {
 ResumePoint firstResumePoint(const unsigned char* begin, const unsigned char* end);
 ResumePoint lastResumePoint(const unsigned char* begin, const unsigned char* end);
 
-// Buffers of pieceBufferSize bytes for the parts' output: made when none is free, kept for reuse.
+// Buffers of pieceBufferSize bytes for the parts' output: made piecesMadeAtOnce at a time when
+// none is free, kept for reuse.
 constexpr std::size_t pieceBufferSize = 128 * 1024;
+constexpr std::size_t piecesMadeAtOnce = 2;
 struct PieceBuffers {
   std::mutex mutex;
-  std::vector<std::unique_ptr<char[]>> all;
+  std::vector<support::PresentMemory> all;
   std::vector<char*> free;
 };
 
@@ -68,7 +70,7 @@ void convertAhead(AheadPart& part, const unsigned char* block, std::size_t lengt
 struct ParallelConversion final : BlockSource, ConvertedAhead {
   std::size_t blockSize = 0;
   int blockCount = 0;
-  std::unique_ptr<unsigned char[]> blocks;  // block n at n % blockCount
+  support::PresentMemory blocks;  // block n at n % blockCount
   std::vector<std::size_t> lengths;
   std::vector<AheadPart> parts;  // block n's at n % blockCount
   PieceBuffers buffers;
