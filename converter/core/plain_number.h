@@ -88,16 +88,19 @@ inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& fir
   __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   __m128i nonDigit = _mm_cmpeq_epi8(_mm_max_epu8(offsets, _mm_set1_epi8(10)), offsets);
   auto nonDigits = static_cast<unsigned>(_mm_movemask_epi8(nonDigit));
-  unsigned firstNegative = at[0] == '-';
-  int firstEnd = std::countr_zero((nonDigits | 0x10000u) & ~firstNegative);
+  auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+  auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+  // Where the numbers end: every byte but a digit, except a "-" that opens a number (first, or
+  // right after a comma). Both ends come from this one mask, the second without waiting for the
+  // first; a bit past the sixteen bytes stops the count there.
+  unsigned ends = (nonDigits & ~(minus & ((commas << 1) | 1u))) | 0x10000u;
+  int firstEnd = std::countr_zero(ends);
+  int secondEnd = std::countr_zero(ends & (ends - 1));
+  unsigned firstNegative = minus & 1u;
   int firstCount = firstEnd - static_cast<int>(firstNegative);
-  if (firstCount < 1 || firstCount > 7 || at[firstEnd] != ',') return nullptr;
+  if (firstCount < 1 || firstCount > 7 || ((commas >> firstEnd) & 1u) == 0) return nullptr;
   int secondStart = firstEnd + 1;
-  unsigned secondNegative = at[secondStart] == '-';
-  // A bit past the sixteen bytes stops the count there: a second number that reaches it is left
-  // to the careful way.
-  unsigned rest = ((nonDigits | 0x10000u) >> secondStart) & ~secondNegative;
-  int secondEnd = secondStart + std::countr_zero(rest);
+  unsigned secondNegative = (minus >> secondStart) & 1u;
   int secondCount = secondEnd - secondStart - static_cast<int>(secondNegative);
   if (secondEnd >= 16) return plainPairOneByOne(at, first, second);
   if (secondCount < 1 || secondCount > 7 || !endsPlainNumber(at[secondEnd])) return nullptr;
