@@ -30,6 +30,7 @@ void flushOutput(DxfOutput& output) {
     output.memory->append(output.buffer, output.used);
   else if (!output.writeFailed && !support::writeAll(output.fd, std::string_view(output.buffer, output.used)))
     output.writeFailed = true;
+  if (output.fd >= 0) output.writtenToFd += output.used;
   output.used = 0;
 }
 

@@ -3,6 +3,7 @@
 // remembered, never retried.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct DxfOutput {
   char* buffer = nullptr;         // `capacity` bytes
   std::size_t capacity = ioBufferSize;
   std::size_t used = 0;
+  std::uint64_t writtenToFd = 0;  // bytes handed to `fd`, by flushOutput and by writers beside it
   bool writeFailed = false;
 };
 

@@ -163,14 +163,26 @@ void stopConverters(ParallelConversion& conversion) {
   conversion.converters.clear();
 }
 
-// Writes `pieces` after what the reading's own buffer holds, and gives their buffers back.
+// Writes `pieces` after what the reading's own buffer holds, up to where the file's offset is a
+// multiple of alignedWriteSize when the last piece holds what lies beyond; that rest waits at the
+// start of the reading's buffer. Gives the buffers back.
 void writeInOrder(ParallelConversion& conversion, DxfOutput& output, std::vector<Piece>& pieces) {
   std::vector<std::string_view> parts;
   parts.reserve(pieces.size() + 1);
   parts.emplace_back(output.buffer, output.used);
-  for (const Piece& piece : pieces) parts.emplace_back(piece.buffer, piece.length);
+  std::size_t total = output.used;
+  for (const Piece& piece : pieces) {
+    parts.emplace_back(piece.buffer, piece.length);
+    total += piece.length;
+  }
+  std::size_t rest = (output.writtenToFd + total) % alignedWriteSize;
+  if (pieces.empty() || rest >= pieces.back().length) rest = 0;
+  std::string_view waiting = parts.back().substr(parts.back().size() - rest);
+  parts.back().remove_suffix(rest);
   if (!output.writeFailed && !support::writeAll(output.fd, parts)) output.writeFailed = true;
-  output.used = 0;
+  output.writtenToFd += total - rest;
+  std::memcpy(output.buffer, waiting.data(), waiting.size());
+  output.used = waiting.size();
   for (const Piece& piece : pieces) giveBackBuffer(conversion.buffers, piece.buffer);
   pieces.clear();
 }
