@@ -43,6 +43,8 @@ constexpr std::size_t longestText = 4096;  // stays well inside one output buffe
 
 constexpr std::uint8_t standardPalette[8] = {7, 7, 1, 3, 2, 5, 6, 4};  // pens 0..7
 
+constexpr std::string_view polylineRecordStart = "0\r\nPOLYLINE\r\n";
+constexpr std::string_view polylineRecordEnd = "66\r\n1\r\n70\r\n0\r\n";
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
 // Most coordinates are whole plotter units (1/40 mm): those take the quick integer way, which
@@ -164,6 +166,16 @@ PenVertexStart penVertexStart(const PenDrawing& drawing) {
   return start;
 }
 
+PenPolylineChange penPolylineChange(const PenDrawing& drawing) {
+  PenPolylineChange change{};
+  char* at = putText(change.text, seqendRecord);
+  at = putText(at, polylineRecordStart);
+  at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
+  at = putText(at, polylineRecordEnd);
+  change.length = static_cast<std::size_t>(at - change.text);
+  return change;
+}
+
 void writePenHeader(DxfOutput& output) {
   appendOutput(output, extentsHeaderText);
   appendOutput(output, headerMiddle);
@@ -180,9 +192,9 @@ void beginPenPolyline(DxfOutput& output, PenDrawing& drawing, int pen, PagePoint
   if (!finite(start)) return;
   usePen(drawing, pen);
   char* begin = reserveOutput(output, 64);
-  char* at = putText(begin, "0\r\nPOLYLINE\r\n");
+  char* at = putText(begin, polylineRecordStart);
   at = putLayer(at, pen);
-  at = putText(at, "66\r\n1\r\n70\r\n0\r\n");
+  at = putText(at, polylineRecordEnd);
   output.used += static_cast<std::size_t>(at - begin);
   drawing.polylineOpen = true;
   drawing.polylineVertices = 0;
@@ -198,7 +210,7 @@ void addPenVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point) {
 void endPenPolyline(DxfOutput& output, PenDrawing& drawing) {
   if (!drawing.polylineOpen) return;
   if (drawing.polylineVertices == 1) writeVertex(output, drawing, drawing.lastVertex);
-  appendOutput(output, "0\r\nSEQEND\r\n");
+  appendOutput(output, seqendRecord);
   drawing.polylineOpen = false;
   ++drawing.totals.polylineCount;
 }

@@ -73,8 +73,19 @@ struct PenVertexStart {
 };
 PenVertexStart penVertexStart(const PenDrawing& drawing);
 
+// The end of the open polyline and the start of the next on its layer, up to its first vertex:
+// what endPenPolyline and beginPenPolyline write between them when the open one has more than
+// one vertex.
+struct PenPolylineChange {
+  char text[64];
+  std::size_t length;
+};
+PenPolylineChange penPolylineChange(const PenDrawing& drawing);
+
 // Room putPenUnitsVertex needs.
 constexpr std::size_t maxPenUnitsVertexLength = 96;
+// Room a polyline's end and the next one's start with its first vertex need.
+constexpr std::size_t maxPenStrokeChangeLength = sizeof(PenPolylineChange::text) + maxPenUnitsVertexLength;
 
 // The VERTEX record addPenVertex writes for the page point (x / 40, y / 40) of an open polyline,
 // written from the plotter units without going through the floating-point value; gives its end.

@@ -77,6 +77,7 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
   const unsigned char* at = input.bytes;
   const PlotterUnitText* texts = plotterUnitTexts();
   const PenVertexStart vertexStart = penVertexStart(drawing);
+  const PenPolylineChange polylineChange = penPolylineChange(drawing);
   char* out = output.buffer + output.used;
   std::int32_t x = 0, y = 0;
   UnitExtents extents;
@@ -104,13 +105,27 @@ void continueStroke(Hpgl2Plotter& plotter, DxfOutput& output, bool afterMnemonic
     const unsigned char* end = plainPairBefore(pair, input.limit, nextX, nextY);
     if (end == nullptr) break;
     if (penUp) {
-      // The stroke ends where the pen goes up and the next starts there, as beginPenPolyline does it.
-      output.used = static_cast<std::size_t>(out - output.buffer);
+      // The stroke ends where the pen goes up and the next starts there, as endPenPolyline and
+      // beginPenPolyline do it; after a stroke of more than one vertex, from the plotter units.
       drawing.polylineVertices += strokeVertices;
-      if (strokeVertices > 0) drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
-      beginPenPolyline(output, drawing, layerPen(plotter),
-                       pageOf(plotter, {static_cast<double>(upX), static_cast<double>(upY)}));
-      out = output.buffer + output.used;
+      if (drawing.polylineVertices > 1) {
+        if (output.buffer + output.capacity - out < static_cast<std::ptrdiff_t>(maxPenStrokeChangeLength)) {
+          output.used = static_cast<std::size_t>(out - output.buffer);
+          flushOutput(output);
+          out = output.buffer + output.used;
+        }
+        out = putText(out, std::string_view(polylineChange.text, polylineChange.length));
+        ++drawing.totals.polylineCount;
+        out = putPenUnitsVertex(out, vertexStart, upX, upY, texts);
+        extents.include(upX, upY);
+        drawing.polylineVertices = 1;
+      } else {
+        output.used = static_cast<std::size_t>(out - output.buffer);
+        if (strokeVertices > 0) drawing.lastVertex = pageOf(plotter, {static_cast<double>(x), static_cast<double>(y)});
+        beginPenPolyline(output, drawing, layerPen(plotter),
+                         pageOf(plotter, {static_cast<double>(upX), static_cast<double>(upY)}));
+        out = output.buffer + output.used;
+      }
       strokeVertices = 0;
       ++strokesEnded;
     }

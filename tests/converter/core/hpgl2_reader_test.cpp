@@ -252,19 +252,26 @@ TEST(Hpgl2Reading, RunsOfPairsAsOnePairPerInstruction) {
     std::string digits = std::to_string(random() % 30000);
     return random() % 5 == 0 ? "-" + digits : digits;
   };
+  auto farOut = [&]() {
+    return random() % 4 == 0 ? coordinate() : (random() % 2 ? "-" : "") + std::to_string(30000 + random() % 30000);
+  };
   for (const std::string& state : states) {
     std::string run = "IN;SP3;" + state + "PU100,100;PD", single = "IN;SP3;" + state + "PU100,100;";
     for (int i = 0; i < 400; ++i) {
       std::string pair = coordinate() + "," + coordinate();
-      // Now and then the run goes on in a PD of its own, or after a pen-up.
-      std::string up = random() % 7 == 0 ? "PU" + coordinate() + "," + coordinate() + ";" : "";
+      // Now and then the run goes on in a PD of its own, or after a pen-up, which may reach further
+      // out than the strokes, so that the extents depend on it too.
+      std::string up = random() % 7 == 0 ? "PU" + farOut() + "," + farOut() + ";" : "";
       run += (i == 0 ? "" : !up.empty() ? ";\r\n" + up + "\nPD" : random() % 5 == 0 ? ";\r\nPD" : ",") + pair;
       single += (i == 0 ? "" : up) + "PD " + pair + ";";  // the blank keeps the careful way
     }
     // CP returns to where the last pair left the pen, and draws from there.
     run += ";CP;PD5,5;PU;";
     single += "CP;PD5,5;PU;";
-    EXPECT_EQ(converter::convertHpgl2InMemory(run).dxf, converter::convertHpgl2InMemory(single).dxf) << state;
+    converter::Hpgl2MemoryConversion quick = converter::convertHpgl2InMemory(run);
+    converter::Hpgl2MemoryConversion careful = converter::convertHpgl2InMemory(single);
+    EXPECT_EQ(quick.dxf, careful.dxf) << state;
+    EXPECT_EQ(quick.drawing.totals.polylineCount, careful.drawing.totals.polylineCount) << state;
   }
 }
 
