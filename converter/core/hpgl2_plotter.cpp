@@ -34,8 +34,10 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
 
 // A plain pair at `pair` (whole numbers of at most seven digits, "," between them, "," or ";"
 // after, no "-0", whose sign the careful reading keeps): where the byte after it stands, or null.
-const unsigned char* plainPairBefore(const unsigned char* pair, const unsigned char* limit, std::int32_t& x,
-                                     std::int32_t& y) {
+// Inlined into the one-pass loop, where a call for every pair cost a fifteenth of the conversion.
+[[gnu::always_inline]] inline const unsigned char* plainPairBefore(const unsigned char* pair,
+                                                                   const unsigned char* limit, std::int32_t& x,
+                                                                   std::int32_t& y) {
   if (limit - pair < plainNumbersRoom) return nullptr;
   const unsigned char* end = plainPair(pair, x, y);
   if (end == nullptr || (*end != ',' && *end != ';')) return nullptr;
