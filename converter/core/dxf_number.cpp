@@ -1,9 +1,10 @@
 #include "dxf_number.h"
 
 #include <cmath>
-#include <memory>
+#include <new>
 
 #include "support/number_format.h"
+#include "support/present_memory.h"
 
 namespace converter {
 
@@ -46,15 +47,17 @@ char* putManyDigits(char* at, std::uint64_t value) {
 }
 
 const PlotterUnitText* plotterUnitTexts() {
-  static const std::unique_ptr<PlotterUnitText[]> texts = [] {
-    auto made = std::make_unique<PlotterUnitText[]>(tabledPlotterUnits);
+  // Its pages present at once, like the conversion's other buffers.
+  static const support::PresentMemory memory(tabledPlotterUnits * sizeof(PlotterUnitText));
+  static const PlotterUnitText* const texts = [] {
+    auto* made = new (memory.data()) PlotterUnitText[tabledPlotterUnits];
     for (std::int32_t units = 0; units < tabledPlotterUnits; ++units) {
       char* end = putPlotterUnits(made[units].data(), units);
       made[units][7] = static_cast<char>(end - made[units].data());
     }
     return made;
   }();
-  return texts.get();
+  return texts;
 }
 
 std::size_t formatThousandths(char* out, std::uint64_t thousandths, bool negative) {
