@@ -39,7 +39,7 @@ void resetInstruction(Hpgl2Plotter& plotter, DxfOutput& output) {
                                                                    const unsigned char* limit, std::int32_t& x,
                                                                    std::int32_t& y) {
   if (limit - pair < plainNumbersRoom) return nullptr;
-  const unsigned char* end = plainPair(pair, x, y);
+  const unsigned char* end = plainPairInline(pair, x, y);
   if (end == nullptr || (*end != ',' && *end != ';')) return nullptr;
   if ((x == 0 || y == 0) && std::memchr(pair, '-', static_cast<std::size_t>(end - pair)) != nullptr) return nullptr;
   return end;

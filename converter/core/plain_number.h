@@ -82,8 +82,10 @@ inline const unsigned char* plainPairOneByOne(const unsigned char* at, std::int3
 
 #if defined(__SSE2__)
 // The same from one look at sixteen bytes: where the digits end is known for both numbers at once,
-// so the two values are worked out side by side rather than one after the other.
-inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+// so the two values are worked out side by side rather than one after the other. Always inlined
+// where it is asked for by this name: in a loop over pairs a call for each costs a sixth.
+[[gnu::always_inline]] inline const unsigned char* plainPairInline(const unsigned char* at, std::int32_t& first,
+                                                                   std::int32_t& second) {
   __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   __m128i nonDigit = _mm_cmpeq_epi8(_mm_max_epu8(offsets, _mm_set1_epi8(10)), offsets);
@@ -111,10 +113,15 @@ inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& fir
   return at + secondEnd;
 }
 #else
-inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+inline const unsigned char* plainPairInline(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
   return plainPairOneByOne(at, first, second);
 }
 #endif
+
+// The same where the compiler decides whether to inline it.
+inline const unsigned char* plainPair(const unsigned char* at, std::int32_t& first, std::int32_t& second) {
+  return plainPairInline(at, first, second);
+}
 
 // Line ends, then the mnemonic `first` `second` (as the classic instructions stand after a ";"):
 // where what follows the mnemonic starts, or null for anything else.
