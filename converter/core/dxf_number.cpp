@@ -1,7 +1,7 @@
 #include "dxf_number.h"
 
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "support/number_format.h"
 #include "support/present_memory.h"
@@ -50,7 +50,8 @@ const PlotterUnitText* plotterUnitTexts() {
   // Its pages present at once, like the conversion's other buffers.
   static const support::PresentMemory memory(tabledPlotterUnits * sizeof(PlotterUnitText));
   static const PlotterUnitText* const texts = [] {
-    auto* made = new (memory.data()) PlotterUnitText[tabledPlotterUnits];
+    auto* made = reinterpret_cast<PlotterUnitText*>(memory.data());
+    std::uninitialized_default_construct_n(made, tabledPlotterUnits);
     for (std::int32_t units = 0; units < tabledPlotterUnits; ++units) {
       char* end = putPlotterUnits(made[units].data(), units);
       made[units][7] = static_cast<char>(end - made[units].data());
