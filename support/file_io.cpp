@@ -7,17 +7,7 @@
 
 namespace support {
 
-bool writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written > 0)
-      done += static_cast<std::size_t>(written);
-    else if (!(written < 0 && errno == EINTR))
-      return false;
-  }
-  return true;
-}
+bool writeAll(int fd, std::string_view bytes) { return writeAll(fd, std::span<const std::string_view>(&bytes, 1)); }
 
 bool writeAll(int fd, std::span<const std::string_view> parts) {
   constexpr std::size_t maxVectors = 64;

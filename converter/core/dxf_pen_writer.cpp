@@ -43,6 +43,7 @@ constexpr std::size_t longestText = 4096;  // stays well inside one output buffe
 
 constexpr std::uint8_t standardPalette[8] = {7, 7, 1, 3, 2, 5, 6, 4};  // pens 0..7
 
+constexpr std::string_view vertexRecordStart = "0\r\nVERTEX\r\n";
 constexpr std::string_view polylineRecordStart = "0\r\nPOLYLINE\r\n";
 constexpr std::string_view polylineRecordEnd = "66\r\n1\r\n70\r\n0\r\n";
 constexpr std::string_view trailerRecord = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
@@ -108,7 +109,7 @@ void usePen(PenDrawing& drawing, int pen) { drawing.penUsed[static_cast<std::siz
 
 void writeVertex(DxfOutput& output, PenDrawing& drawing, PagePoint point) {
   char* begin = reserveOutput(output, 64 + 2 * maxNumberLength);
-  char* at = putText(begin, "0\r\nVERTEX\r\n");
+  char* at = putText(begin, vertexRecordStart);
   at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
   at = putGroup(at, "10\r\n", point.x);
   at = putGroup(at, "20\r\n", point.y);
@@ -159,7 +160,7 @@ std::uint8_t nearestColourNumber(double red, double green, double blue) {
 
 PenVertexStart penVertexStart(const PenDrawing& drawing) {
   PenVertexStart start{};
-  char* at = putText(start.text, "0\r\nVERTEX\r\n");
+  char* at = putText(start.text, vertexRecordStart);
   at = putText(at, std::string_view(drawing.polylineLayer, drawing.polylineLayerLength));
   at = putText(at, "10\r\n");
   start.length = static_cast<std::size_t>(at - start.text);

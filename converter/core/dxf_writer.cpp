@@ -45,15 +45,12 @@ void writePairVertex(DxfOutput& output, PlotState& plot, std::int32_t x, std::in
 
 void openPolyline(DxfOutput& output, PlotState& plot) {
   plot.polylineOpen = true;
-  plot.vertexCount = 1;
+  plot.vertexCount = 0;
   appendOutput(output, polylineRecord);
-  if (plot.penOnUnits) {
-    char* begin = reserveOutput(output, maxPairVertexLength);
-    output.used +=
-        static_cast<std::size_t>(putPairVertex(begin, plot.penUnitsX, plot.penUnitsY, plotterUnitTexts()) - begin);
-  } else {
-    writePoint(output, vertexStart, plot.penX, plot.penY);
-  }
+  if (plot.penOnUnits)
+    writePairVertex(output, plot, plot.penUnitsX, plot.penUnitsY);
+  else
+    writeVertex(output, plot, plot.penX, plot.penY);
 }
 
 void writeCircle(DxfOutput& output, PlotState& plot) {

@@ -92,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkDxf(result.dxf, result.plot);
   converter::PlotState plot;
   if (convertOnThreads(hpgl, plot) != result.dxf) broken("threads give another file");
-  if (plot.polylineCount != result.plot.polylineCount || plot.minX != result.plot.minX || plot.maxY != result.plot.maxY)
-    broken("threads give other counts or extents");
+  const converter::PlotState& expected = result.plot;
+  if (plot.polylineCount != expected.polylineCount || plot.circleCount != expected.circleCount)
+    broken("threads give other counts");
+  if (plot.minX != expected.minX || plot.minY != expected.minY || plot.maxX != expected.maxX ||
+      plot.maxY != expected.maxY)
+    broken("threads give other extents");
   return 0;
 }
